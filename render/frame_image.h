@@ -1,0 +1,26 @@
+// Memory frames for the headless front ends, and their conversion to RGB images.
+#pragma once
+
+#include "display/pixel_encoding.h"
+#include "render/png_output.h"
+#include "world/picture.h"
+
+#include <cstdint>
+#include <vector>
+
+// A 640x480 frame owned by the caller, rows packed at 640 x bytes per pixel.
+struct MemoryFrame {
+    PixelFormatInfo format;
+    std::vector<uint8_t> bytes;
+    FrameTarget target;
+
+    // Derives the format from a depth and masks exactly as a display would report them.
+    MemoryFrame(uint32_t bits_per_pixel, uint32_t red_mask, uint32_t green_mask,
+                uint32_t blue_mask);
+};
+
+// The colours that the frame's pixel values show.
+RgbImage frame_to_image(const MemoryFrame& frame);
+
+// The picture drawn plainly: black background, every record's points in its colour.
+RgbImage picture_to_image(const Picture& picture);

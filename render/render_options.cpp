@@ -1,0 +1,135 @@
+// Parsing of the renderer's command line: every problem becomes one line naming it.
+#include "render/render_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parse_count(const char* text, long& value) {
+    if (*text == '\0' || *text == '-' || *text == '+')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long parsed = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0')
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool parse_hex(const std::string& text, uint32_t& value) {
+    std::string digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        digits = digits.substr(2);
+    if (digits.empty() || digits.size() > 8)
+        return false;
+    char* end = nullptr;
+    unsigned long parsed = std::strtoul(digits.c_str(), &end, 16);
+    if (*end != '\0' || digits[0] == '-' || digits[0] == '+')
+        return false;
+    value = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+bool parse_masks(const char* text, uint32_t masks[3]) {
+    std::string all = text;
+    size_t first = all.find(',');
+    size_t second = first == std::string::npos ? first : all.find(',', first + 1);
+    if (second == std::string::npos || all.find(',', second + 1) != std::string::npos)
+        return false;
+    return parse_hex(all.substr(0, first), masks[0]) &&
+           parse_hex(all.substr(first + 1, second - first - 1), masks[1]) &&
+           parse_hex(all.substr(second + 1), masks[2]);
+}
+
+ParsedOptions failure(std::string message) {
+    ParsedOptions parsed;
+    parsed.error = std::move(message);
+    return parsed;
+}
+
+} // namespace
+
+const char* render_usage() {
+    return "usage: zafimu-render [--frames N] [--bpp 8|16|24|32] [--masks R,G,B]\n"
+           "                     [--raw FILE] [--png FILE] [--picture-png FILE]\n"
+           "  --frames N          step the world N times after set-up (default 1)\n"
+           "  --bpp B             bits per pixel of the frame (default 32)\n"
+           "  --masks R,G,B       channel masks in hex for 16, 24 and 32 bits\n"
+           "                      (defaults: F800,07E0,001F at 16; FF0000,FF00,FF otherwise)\n"
+           "  --raw FILE          write frame N's bytes, rows at a pitch of 640 x bytes per pixel\n"
+           "  --png FILE          write frame N as a PNG\n"
+           "  --picture-png FILE  write the embedded picture as a PNG\n";
+}
+
+ParsedOptions parse_render_options(int argc, const char* const* argv) {
+    ParsedOptions parsed;
+    RenderOptions& options = parsed.options;
+    bool masks_given = false;
+    uint32_t masks[3] = {0, 0, 0};
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            parsed.ok = true;
+            parsed.show_help = true;
+            return parsed;
+        }
+        const bool takes_value = name == "--frames" || name == "--bpp" || name == "--masks" ||
+                                 name == "--raw" || name == "--png" || name == "--picture-png";
+        if (!takes_value)
+            return failure("unknown option '" + name + "'");
+        if (i + 1 >= argc)
+            return failure("option " + name + " needs a value");
+        const char* value = argv[++i];
+
+        if (name == "--frames") {
+            if (!parse_count(value, options.frames) || options.frames < 0)
+                return failure(std::string("--frames needs a whole number of 0 or more, not '") +
+                               value + "'");
+        } else if (name == "--bpp") {
+            long bits = 0;
+            if (!parse_count(value, bits) || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+                return failure(std::string("--bpp must be 8, 16, 24 or 32, not '") + value + "'");
+            options.bits_per_pixel = static_cast<uint32_t>(bits);
+        } else if (name == "--masks") {
+            if (!parse_masks(value, masks))
+                return failure(std::string("--masks needs three hex masks R,G,B, not '") + value +
+                               "'");
+            masks_given = true;
+        } else if (name == "--raw") {
+            options.raw_path = value;
+        } else if (name == "--png") {
+            options.png_path = value;
+        } else {
+            options.picture_png_path = value;
+        }
+        if (*value == '\0' && name != "--frames")
+            return failure("option " + name + " needs a non-empty value");
+    }
+
+    if (masks_given) {
+        if (options.bits_per_pixel == 8)
+            return failure("--masks does not apply at 8 bits per pixel (the 3-3-2 palette)");
+        const uint64_t limit = options.bits_per_pixel == 32 ? 0x100000000ull
+                                                            : (1ull << options.bits_per_pixel);
+        for (uint32_t mask : masks) {
+            if (mask >= limit)
+                return failure("--masks: a mask does not fit in " +
+                               std::to_string(options.bits_per_pixel) + " bits");
+        }
+        if ((masks[0] & masks[1]) || (masks[0] & masks[2]) || (masks[1] & masks[2]))
+            return failure("--masks: the masks overlap");
+        options.red_mask = masks[0];
+        options.green_mask = masks[1];
+        options.blue_mask = masks[2];
+    } else if (options.bits_per_pixel == 16) {
+        options.red_mask = 0xF800;
+        options.green_mask = 0x07E0;
+        options.blue_mask = 0x001F;
+    }
+    parsed.ok = true;
+    return parsed;
+}

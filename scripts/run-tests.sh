@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets everything up on a fresh Debian 12 machine, builds every front end with warnings as
+# errors and runs all tests.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/install-deps.sh"
+
+echo "== native build and tests"
+bash "$here/scripts/build-native.sh" "$here/build"
+ctest --test-dir "$here/build" --output-on-failure --parallel "$(nproc)"
+
+echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+bash "$here/scripts/build-native.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+ctest --test-dir "$here/build-sanitize" --output-on-failure --parallel "$(nproc)" -L unit

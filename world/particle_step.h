@@ -1,0 +1,9 @@
+// Advances the world by one tick and plots every particle into a locked frame.
+#pragma once
+
+#include "display/pixel_encoding.h"
+#include "world/particle_world.h"
+
+// Visits every particle from the last slot down: colour pick-up, push, drift, turn, move or
+// respawn, then plot. The target must describe writable frame memory for the whole call.
+void step_world(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format);
