@@ -9,13 +9,16 @@
 #include "world/picture.h"
 #include "world/world_setup.h"
 
+#include <cassert>
+
 namespace {
 
 // ---- pixel writer ------------------------------------------------------------------------------
 
 // Plots with the format resolved once per frame into per-channel tables, so that a pixel costs
-// three loads and two ORs; the store width is fixed at compile time.
-template <uint32_t BytesPerPixel> class PixelWriter {
+// three loads and two ORs; the store width is fixed at compile time. Every registered particle
+// stands inside the world, so a target that covers the whole world needs no bounds check.
+template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
   public:
     PixelWriter(const FrameTarget& target, const PixelFormatInfo& format)
         : pixels_(target.pixels), pitch_(target.pitch), width_(target.width),
@@ -29,7 +32,9 @@ template <uint32_t BytesPerPixel> class PixelWriter {
     }
 
     void plot(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue) const {
-        if (static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_)
+        if (CoversWorld)
+            assert(x >= 0 && x < world_width && y >= 0 && y < world_height);
+        else if (static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_)
             return;
         uint8_t* address =
             pixels_ + static_cast<intptr_t>(y) * pitch_ + static_cast<intptr_t>(x) * BytesPerPixel;
@@ -95,12 +100,26 @@ constexpr bool is_interior(int x, int y) {
 }
 
 // The direction whose offsets have the signs of (h, v), indexed by (sign h + 1) * 3 + sign v + 1.
-constexpr int no_direction = -1;
-constexpr int direction_by_signs[9] = {3, 2, 1, 4, no_direction, 0, 5, 6, 7};
+// (0, 0) has no direction and is never looked up.
+constexpr int direction_by_signs[9] = {3, 2, 1, 4, 0, 0, 5, 6, 7};
 
 constexpr int sign_index(int value) {
     return (value > 0) - (value < 0) + 1;
 }
+
+// Drift by flow value: a direction code's offsets, and nothing for a colour marker or any other
+// value, so that the drift needs no test of its own.
+struct DriftTable {
+    int8_t dx[256] = {};
+    int8_t dy[256] = {};
+    constexpr DriftTable() {
+        for (int d = 0; d < direction_count; ++d) {
+            dx[d] = direction_dx[d];
+            dy[d] = direction_dy[d];
+        }
+    }
+};
+constexpr DriftTable drift;
 
 // What a turn byte's lowest two bits add to a direction: 1 turns counter-clockwise, 3 clockwise.
 constexpr int turn_by_low_bits[4] = {0, direction_count - 1, 0, 1};
@@ -164,18 +183,17 @@ ZAFIMU_ALWAYS_INLINE void move_particle(uint16_t* occupancy, Particle& p, int ce
     if (p.threshold != 0 && crowd_around(around, offsets) < p.threshold) {
         h = 0;
         v = 0;
-    } else if (h == 0 && v == 0) {
+    } else if ((h | v) == 0) {
         h = ((random.next() & 1) << 1) - 1; // odd: +1, even: -1
         v = ((random.next() & 1) << 1) - 1;
     }
-    if (flow_value < direction_count) {
-        h += direction_dx[flow_value];
-        v += direction_dy[flow_value];
-    }
+    h += drift.dx[flow_value];
+    v += drift.dy[flow_value];
 
-    int d = direction_by_signs[sign_index(h) * 3 + sign_index(v)];
-    if (d == no_direction)
+    // Most particles in a packed stream end here: the crowd holds them against the drift.
+    if ((h | v) == 0)
         return;
+    int d = direction_by_signs[sign_index(h) * 3 + sign_index(v)];
     d = (d + turn_by_low_bits[random.next() & 3]) & (direction_count - 1);
 
     const int target = cell + offsets[d];
@@ -242,24 +260,33 @@ void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormat
     world.random_cursor = random.cursor;
 }
 
-} // namespace
-
-void step_world(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
+template <bool CoversWorld>
+void step_at_depth(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
     switch (format.bytes_per_pixel) {
     case 1:
-        step_all<PixelWriter<1>>(world, target, format);
+        step_all<PixelWriter<1, CoversWorld>>(world, target, format);
         break;
     case 2:
-        step_all<PixelWriter<2>>(world, target, format);
+        step_all<PixelWriter<2, CoversWorld>>(world, target, format);
         break;
     case 3:
-        step_all<PixelWriter<3>>(world, target, format);
+        step_all<PixelWriter<3, CoversWorld>>(world, target, format);
         break;
     case 4:
-        step_all<PixelWriter<4>>(world, target, format);
+        step_all<PixelWriter<4, CoversWorld>>(world, target, format);
         break;
     default:
         step_all<NullWriter>(world, target, format);
         break;
     }
+}
+
+} // namespace
+
+void step_world(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
+    if (target.width >= static_cast<uint32_t>(world_width) &&
+        target.height >= static_cast<uint32_t>(world_height))
+        step_at_depth<true>(world, target, format);
+    else
+        step_at_depth<false>(world, target, format);
 }
