@@ -1,6 +1,7 @@
 // The figures that follow from the plant we drew: its records and point counts, and the state
 // that set-up makes from it. A change to the drawing must update them here.
 #include "world/flow_map.h"
+#include "world/particle_step.h"
 #include "world/picture.h"
 #include "world/world_setup.h"
 
@@ -20,19 +21,19 @@ struct RecordFigures {
 
 // Record by record: point count and colour.
 const RecordFigures expected_records[] = {
-    {9705, 255, 255, 255}, {4663, 0, 128, 0},    {427, 64, 255, 64}, {4002, 0, 0, 255},
-    {301, 128, 128, 0},    {215, 64, 255, 255},  {118, 0, 0, 192},   {196, 0, 192, 0},
+    {9672, 255, 255, 255}, {4663, 0, 128, 0},    {428, 64, 255, 64}, {4959, 0, 0, 255},
+    {365, 128, 128, 0},    {215, 64, 255, 255},  {171, 0, 0, 192},   {208, 0, 192, 0},
     {211, 255, 192, 192},  {276, 0, 255, 0},     {412, 255, 255, 0}, {125, 0, 255, 255},
-    {60, 255, 255, 192},   {158, 128, 128, 255}, {57, 64, 64, 255},  {32, 255, 192, 255},
-    {30, 128, 255, 128},   {282, 0, 64, 0},      {31, 64, 64, 0},    {10, 128, 255, 255},
+    {60, 255, 255, 192},   {185, 128, 128, 255}, {57, 64, 64, 255},  {32, 255, 192, 255},
+    {30, 128, 255, 128},   {288, 0, 64, 0},      {46, 64, 64, 0},    {10, 128, 255, 255},
     {7, 128, 128, 128},
 };
 constexpr int expected_record_count = sizeof expected_records / sizeof expected_records[0];
-constexpr int expected_point_total = 21318;
-constexpr int white_points = 9705;
-constexpr int marker_cells = 11606;
-constexpr PicturePoint first_white{147, 3};
-constexpr PicturePoint last_white{301, 476};
+constexpr int expected_point_total = 22420;
+constexpr int white_points = 9672;
+constexpr int marker_cells = 12741;
+constexpr PicturePoint first_white{154, 9};
+constexpr PicturePoint last_white{300, 470};
 
 const Picture& picture() {
     return embedded_picture();
@@ -148,4 +149,35 @@ TEST(PlantFigures, TheStreamReachesEveryFlowerBudAndTheBorder) {
                                      {425, 395}, {574, 65}, {606, 187}, {115, 406}};
     for (const PicturePoint& b : blossoms)
         EXPECT_TRUE(reached[cell_index(b.x, b.y)]) << "blossom at " << b.x << "," << b.y;
+}
+
+// The centre around the start pixels is empty, so the first step moves the first four particles
+// it visits straight out along the drift and stops the fifth against them.
+TEST(PlantFigures, TheFirstStepLeavesTheCentreAlongTheDrift) {
+    SetUpWorld s;
+    ParticleWorld& world = *s.world;
+    PixelFormatInfo format;
+    derive_pixel_format(format, 32, 0xFF0000, 0x00FF00, 0x0000FF);
+    std::vector<uint8_t> pixels(static_cast<size_t>(world_width) * world_height * 4);
+    FrameTarget target;
+    target.pixels = pixels.data();
+    target.pitch = world_width * 4;
+    target.width = world_width;
+    target.height = world_height;
+    step_world(world, target, format);
+
+    const int last = world.count - 1;
+    const struct {
+        int slot;
+        int16_t x, y;
+    } expected[] = {{last, 322, 242},
+                    {last - 1, 318, 242},
+                    {last - 2, 321, 238},
+                    {last - 3, 318, 240},
+                    {last - 4, 321, 241}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(world.slots[e.slot]->x, e.x) << "slot " << e.slot;
+        EXPECT_EQ(world.slots[e.slot]->y, e.y) << "slot " << e.slot;
+    }
+    EXPECT_EQ(world.random_cursor, 34);
 }
