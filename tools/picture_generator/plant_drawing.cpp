@@ -54,6 +54,12 @@ const Branch branches[] = {
 };
 constexpr int branch_count = sizeof branches / sizeof branches[0];
 
+enum class LeafTone {
+    plain,
+    shaded, // one half dark: the lower leaves
+    marked, // a light streak beside the midrib
+};
+
 struct Leaf {
     int branch;
     double fraction; // where along the branch it grows
@@ -61,19 +67,19 @@ struct Leaf {
     double angle;    // degrees between the branch and the leaf's axis
     double length;
     double half_width;
-    bool shaded;
+    LeafTone tone;
 };
 
 const Leaf leaves[] = {
-    {0, 0.45, -1, 50, 30, 8, false}, {1, 0.55, 1, 45, 28, 8, false},
-    {2, 0.30, -1, 50, 32, 9, false}, {2, 0.70, 1, 50, 26, 7, false},
-    {3, 0.55, 1, 45, 28, 8, false},  {4, 0.55, 1, 55, 28, 8, false},
-    {5, 0.55, 1, 50, 30, 8, false},  {6, 0.35, 1, 50, 30, 8, false},
-    {6, 0.80, -1, 45, 26, 7, false}, {7, 0.55, -1, 45, 28, 8, false},
-    {8, 0.45, 1, 50, 30, 8, false},  {9, 0.50, -1, 45, 24, 7, false},
-    {10, 0.45, 1, 55, 28, 8, true},  {11, 0.55, 1, 45, 32, 9, true},
-    {12, 0.60, -1, 50, 32, 9, true}, {13, 0.45, 1, 50, 30, 8, true},
-    {14, 0.55, 1, 45, 28, 8, false},
+    {0, 0.45, -1, 50, 30, 8, LeafTone::plain},   {1, 0.55, 1, 45, 28, 8, LeafTone::plain},
+    {2, 0.30, -1, 50, 32, 9, LeafTone::plain},   {2, 0.70, 1, 50, 26, 7, LeafTone::marked},
+    {3, 0.55, 1, 45, 28, 8, LeafTone::plain},    {4, 0.55, 1, 55, 28, 8, LeafTone::plain},
+    {5, 0.55, 1, 50, 30, 8, LeafTone::plain},    {6, 0.35, 1, 50, 30, 8, LeafTone::plain},
+    {6, 0.80, -1, 45, 26, 7, LeafTone::marked},  {7, 0.55, -1, 45, 28, 8, LeafTone::plain},
+    {8, 0.45, 1, 50, 30, 8, LeafTone::plain},    {9, 0.50, -1, 45, 24, 7, LeafTone::plain},
+    {10, 0.45, 1, 55, 28, 8, LeafTone::shaded},  {11, 0.55, 1, 45, 32, 9, LeafTone::shaded},
+    {12, 0.60, -1, 50, 32, 9, LeafTone::shaded}, {13, 0.45, 1, 50, 30, 8, LeafTone::shaded},
+    {14, 0.55, 1, 45, 28, 8, LeafTone::plain},
 };
 
 enum class FlowerStyle { upper_left, left, top, right, lower };
@@ -290,8 +296,11 @@ void paint_leaves(PlantCanvas& canvas) {
             RgbColour colour = plant_colours::leaf;
             if (std::fabs(v) < 0.6 && u > 4 && u < frame.length - 4)
                 colour = plant_colours::midrib;
-            else if (leaf.shaded && v < -frame.half_width * 0.45)
+            else if (leaf.tone == LeafTone::shaded && v < -frame.half_width * 0.45)
                 colour = plant_colours::leaf_shade;
+            else if (leaf.tone == LeafTone::marked && v > frame.half_width * 0.25 &&
+                     v < frame.half_width * 0.5 && u > frame.length * 0.3 && u < frame.length * 0.7)
+                colour = plant_colours::deep_ring;
             canvas.paint(x, y, colour);
         });
     }
@@ -458,8 +467,9 @@ void paint_buds(PlantCanvas& canvas) {
                 colour = plant_colours::calyx;
                 if (bud.style == BudStyle::lower_left && at.across < 0)
                     colour = plant_colours::calyx_shade;
-                if (bud.style == BudStyle::upper_right && at.along < -5)
-                    colour = plant_colours::deep_ring;
+                if (at.along < -5.5)
+                    colour = bud.style == BudStyle::upper_right ? plant_colours::deep_ring
+                                                                : plant_colours::leaf;
             } else if (bud.style == BudStyle::upper_right && at.across > 2.5) {
                 colour = plant_colours::petal_shade;
             } else if (bud.style == BudStyle::lower_left && at.along > 9) {
