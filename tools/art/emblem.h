@@ -11,5 +11,11 @@ struct EmblemImage {
     std::vector<uint8_t> opaque; // 1 inside the tile, 0 where the desktop shows through
 };
 
-// The emblem at `size` x `size` pixels. Small sizes get thicker strokes so they stay legible.
-EmblemImage draw_emblem(int size);
+// How a pixel that several shapes share gets its colour.
+enum class EmblemEdges {
+    smooth, // the mean of the shapes' colours, for images with a colour table fitted to them
+    crisp,  // the colour of the shape that covers most of it, for the fixed 16 colours
+};
+
+// The emblem at `size` x `size` pixels. Small sizes get a simpler layout so they stay legible.
+EmblemImage draw_emblem(int size, EmblemEdges edges);

@@ -11,7 +11,8 @@
 namespace {
 
 IconImage icon_image(int size, int bits_per_pixel) {
-    const EmblemImage emblem = draw_emblem(size);
+    const EmblemImage emblem =
+        draw_emblem(size, bits_per_pixel == 4 ? EmblemEdges::crisp : EmblemEdges::smooth);
     const std::vector<RgbColour> table =
         bits_per_pixel == 4 ? standard_16_colours() : fit_colour_table(emblem.colours, 256);
     IconImage image{map_to_table(emblem.colours, table), bits_per_pixel, emblem.opaque};

@@ -6,7 +6,7 @@
 
 constexpr int preview_width = 160;
 constexpr int preview_height = 120;
-constexpr long preview_frame = 3000; // the frame the still is taken from
+constexpr long preview_frame = 6000; // the frame the still is taken from
 
 // Sets a fresh world up with the embedded picture and steps it `frames` times; the last frame.
 // Uses the program's one world, so it can run once per process.

@@ -20,35 +20,45 @@ const Vec2 centre{320, 240};
 constexpr double inner_circle_radius = 27;
 constexpr double outer_circle_radius = 41;
 constexpr double disc_radius = 60; // the ring where the branches start
-constexpr double gap_width = 5;    // pixels of each gap in the two circles
-constexpr double inner_gap_angles[] = {45, 135, 225, 315};
-constexpr double outer_gap_angles[] = {0, 72, 144, 216, 288};
+constexpr double gap_width = 7;    // pixels of each gap in the two circles
+constexpr double inner_gap_angles[] = {30, 90, 150, 210, 270, 330};
+constexpr double outer_gap_angles[] = {0, 60, 120, 180, 240, 300};
 
-constexpr double channel_radius = 3.2; // half the width of a branch channel
+// Half the width of a branch channel: main branches taper from the ring outwards, forks are
+// thinner from the start.
+constexpr double main_channel_radius[2] = {4.0, 2.8};
+constexpr double fork_channel_radius[2] = {3.2, 2.6};
 
 struct Branch {
+    bool fork;                  // false: starts at the ring; true: forks from the branch before
     std::vector<Vec2> controls; // from the ring (or the fork) outwards
 };
 
-// Main branches start inside the ring; forks start on their parent's channel.
 const Branch branches[] = {
-    {{{318, 200}, {312, 150}, {304, 118}, {300, 100}}},             // 0 up, top flower
-    {{{310, 142}, {335, 102}, {358, 55}, {372, -6}}},               // 1 fork to the top edge
-    {{{280, 212}, {220, 178}, {160, 150}, {100, 133}, {80, 127}}},  // 2 upper left flower
-    {{{212, 174}, {184, 128}, {160, 72}, {150, -6}}},               // 3 fork to the top edge
-    {{{280, 238}, {210, 229}, {160, 220}, {135, 215}}},             // 4 left flower
-    {{{196, 226}, {130, 256}, {65, 282}, {-6, 298}}},               // 5 fork to the left edge
-    {{{360, 203}, {420, 160}, {490, 120}, {548, 84}, {560, 76}}},   // 6 upper right bud
-    {{{455, 140}, {472, 90}, {486, 40}, {492, -6}}},                // 7 fork to the top edge
-    {{{370, 245}, {440, 255}, {500, 270}, {546, 284}}},             // 8 right flower
-    {{{480, 265}, {530, 232}, {574, 203}, {592, 194}}},             // 9 fork to the right bud
-    {{{345, 280}, {375, 330}, {400, 365}, {412, 380}}},             // 10 lower flower
-    {{{366, 315}, {430, 332}, {500, 362}, {570, 400}, {646, 432}}}, // 11 fork to the right edge
-    {{{318, 290}, {312, 350}, {302, 420}, {296, 486}}},             // 12 down to the bottom
-    {{{282, 278}, {220, 322}, {160, 366}, {128, 394}}},             // 13 lower left bud
-    {{{205, 333}, {192, 400}, {180, 486}}},                         // 14 fork to the bottom
+    {false, {{318, 200}, {312, 150}, {304, 118}, {300, 100}}},            // 0 up, top flower
+    {true, {{310, 142}, {335, 102}, {358, 55}, {372, -6}}},               // 1 fork to the top edge
+    {false, {{280, 212}, {220, 178}, {160, 150}, {100, 133}, {80, 127}}}, // 2 upper left flower
+    {true, {{212, 174}, {184, 128}, {160, 72}, {150, -6}}},               // 3 fork to the top edge
+    {false, {{280, 238}, {210, 229}, {160, 220}, {135, 215}}},            // 4 left flower
+    {true, {{196, 226}, {130, 256}, {65, 282}, {-6, 298}}},               // 5 fork to the left edge
+    {false, {{360, 203}, {420, 160}, {490, 120}, {548, 84}, {560, 76}}},  // 6 upper right bud
+    {true, {{455, 140}, {472, 90}, {486, 40}, {492, -6}}},                // 7 fork to the top edge
+    {false, {{370, 245}, {440, 255}, {500, 270}, {546, 284}}},            // 8 right flower
+    {true, {{480, 265}, {530, 232}, {574, 203}, {592, 194}}},             // 9 fork to the right bud
+    {false, {{345, 280}, {375, 330}, {400, 365}, {412, 380}}},            // 10 lower flower
+    {true,
+     {{366, 315}, {430, 332}, {500, 362}, {570, 400}, {646, 432}}}, // 11 fork to the right edge
+    {false, {{318, 290}, {312, 350}, {302, 420}, {296, 486}}},      // 12 down to the bottom
+    {false, {{282, 278}, {220, 322}, {160, 366}, {128, 394}}},      // 13 lower left bud
+    {true, {{205, 333}, {192, 400}, {180, 486}}},                   // 14 fork to the bottom
 };
 constexpr int branch_count = sizeof branches / sizeof branches[0];
+
+enum class LeafTone {
+    plain,
+    shaded, // one half dark: the lower leaves
+    marked, // a light streak beside the midrib
+};
 
 struct Leaf {
     int branch;
@@ -57,19 +67,19 @@ struct Leaf {
     double angle;    // degrees between the branch and the leaf's axis
     double length;
     double half_width;
-    bool shaded;
+    LeafTone tone;
 };
 
 const Leaf leaves[] = {
-    {0, 0.45, -1, 50, 30, 8, false}, {1, 0.55, 1, 45, 28, 8, false},
-    {2, 0.30, -1, 50, 32, 9, false}, {2, 0.70, 1, 50, 26, 7, false},
-    {3, 0.55, 1, 45, 28, 8, false},  {4, 0.55, 1, 55, 28, 8, false},
-    {5, 0.55, 1, 50, 30, 8, false},  {6, 0.35, 1, 50, 30, 8, false},
-    {6, 0.80, -1, 45, 26, 7, false}, {7, 0.55, -1, 45, 28, 8, false},
-    {8, 0.45, 1, 50, 30, 8, false},  {9, 0.50, -1, 45, 24, 7, false},
-    {10, 0.45, 1, 55, 28, 8, true},  {11, 0.55, 1, 45, 32, 9, true},
-    {12, 0.60, -1, 50, 32, 9, true}, {13, 0.45, 1, 50, 30, 8, true},
-    {14, 0.55, 1, 45, 28, 8, false},
+    {0, 0.45, -1, 50, 30, 8, LeafTone::plain},   {1, 0.55, 1, 45, 28, 8, LeafTone::plain},
+    {2, 0.30, -1, 50, 32, 9, LeafTone::plain},   {2, 0.70, 1, 50, 26, 7, LeafTone::marked},
+    {3, 0.55, 1, 45, 28, 8, LeafTone::plain},    {4, 0.55, 1, 55, 28, 8, LeafTone::plain},
+    {5, 0.55, 1, 50, 30, 8, LeafTone::plain},    {6, 0.35, 1, 50, 30, 8, LeafTone::plain},
+    {6, 0.80, -1, 45, 26, 7, LeafTone::marked},  {7, 0.55, -1, 45, 28, 8, LeafTone::plain},
+    {8, 0.45, 1, 50, 30, 8, LeafTone::plain},    {9, 0.50, -1, 45, 24, 7, LeafTone::plain},
+    {10, 0.45, 1, 55, 28, 8, LeafTone::shaded},  {11, 0.55, 1, 45, 32, 9, LeafTone::shaded},
+    {12, 0.60, -1, 50, 32, 9, LeafTone::shaded}, {13, 0.45, 1, 50, 30, 8, LeafTone::shaded},
+    {14, 0.55, 1, 45, 28, 8, LeafTone::plain},
 };
 
 enum class FlowerStyle { upper_left, left, top, right, lower };
@@ -100,9 +110,9 @@ const Bud buds[] = {
     {{115, 406}, 13, BudStyle::lower_left},
 };
 
-constexpr double petal_distance = 11; // from the flower centre to a petal's centre
-constexpr double petal_length = 11;   // half the petal along its axis
-constexpr double petal_width = 7;     // half the petal across
+constexpr double petal_distance = 12; // from the flower centre to a petal's centre
+constexpr double petal_length = 12;   // half the petal along its axis
+constexpr double petal_width = 7.5;   // half the petal across
 constexpr double flower_heart_radius = 7;
 
 // A small deterministic generator for the scattered dots (xorshift32).
@@ -124,6 +134,11 @@ class DotSource {
 
 std::vector<Vec2> branch_path(int b) {
     return smooth_path(branches[b].controls, 0.5);
+}
+
+double channel_radius(int b, double fraction) {
+    const double* radius = branches[b].fork ? fork_channel_radius : main_channel_radius;
+    return radius[0] + (radius[1] - radius[0]) * fraction;
 }
 
 void open_cells(PlantCanvas& canvas, int x, int y) {
@@ -182,14 +197,34 @@ void paint_disc_dots(PlantCanvas& canvas) {
 // The centre of the flower or bud in which branch b ends, if any.
 bool branch_blossom(int b, Vec2& blossom_centre);
 
+// Branches towards the edge end this far inside it, in a narrow mouth: the channel fills up
+// behind the mouth and shows as a stem, while the stream still leaves through it.
+constexpr double branch_end_inset = 12;
+constexpr double branch_mouth_radius = 1.6;
+
+bool before_branch_end(Vec2 p) {
+    return p.x >= branch_end_inset && p.x <= canvas_width - 1 - branch_end_inset &&
+           p.y >= branch_end_inset && p.y <= canvas_height - 1 - branch_end_inset;
+}
+
 void open_branches(PlantCanvas& canvas) {
     for (int b = 0; b < branch_count; ++b) {
         std::vector<Vec2> path = branch_path(b);
         Vec2 blossom;
-        // A channel that ends in a flower or bud runs on into its heart.
-        if (branch_blossom(b, blossom))
+        if (branch_blossom(b, blossom)) {
+            // A channel that ends in a flower or bud runs on into its heart.
             path.push_back(blossom);
-        for_each_tube_cell(path, channel_radius, channel_radius,
+        } else {
+            size_t kept = 1;
+            while (kept < path.size() && before_branch_end(path[kept]))
+                ++kept;
+            path.resize(kept);
+            const Vec2 tip = path.back();
+            const Vec2 outwards = normalised(tip - path[path.size() - 2]);
+            for_each_disc_cell(tip + outwards * (channel_radius(b, 1) + 1), branch_mouth_radius,
+                               [&](int x, int y) { canvas.keep_open(x, y); });
+        }
+        for_each_tube_cell(path, channel_radius(b, 0), channel_radius(b, 1),
                            [&](int x, int y) { open_cells(canvas, x, y); });
     }
 }
@@ -209,7 +244,7 @@ LeafFrame leaf_frame(const Leaf& leaf) {
     const Vec2 side = perpendicular(at.tangent) * leaf.side;
     const double radians = leaf.angle * 3.14159265358979323846 / 180.0;
     const Vec2 axis = normalised(at.tangent * std::cos(radians) + side * std::sin(radians));
-    const Vec2 base = at.point + side * (channel_radius + 2.5);
+    const Vec2 base = at.point + side * (channel_radius(leaf.branch, leaf.fraction) + 2.5);
     return {base, axis, perpendicular(axis), leaf.length, leaf.half_width};
 }
 
@@ -247,7 +282,7 @@ void open_leaves(PlantCanvas& canvas) {
         for_each_leaf_cell(frame, [&](int x, int y, double, double) { open_cells(canvas, x, y); });
         // The stalk: a narrow opening from the channel into the leaf.
         const PathPosition at = position_along(branch_path(leaf.branch), leaf.fraction);
-        for_each_tube_cell({at.point, frame.base + frame.axis * 4.0}, 1.2, 1.2,
+        for_each_tube_cell({at.point, frame.base + frame.axis * 4.0}, 1.8, 1.8,
                            [&](int x, int y) { open_cells(canvas, x, y); });
     }
 }
@@ -261,8 +296,11 @@ void paint_leaves(PlantCanvas& canvas) {
             RgbColour colour = plant_colours::leaf;
             if (std::fabs(v) < 0.6 && u > 4 && u < frame.length - 4)
                 colour = plant_colours::midrib;
-            else if (leaf.shaded && v < -frame.half_width * 0.45)
+            else if (leaf.tone == LeafTone::shaded && v < -frame.half_width * 0.45)
                 colour = plant_colours::leaf_shade;
+            else if (leaf.tone == LeafTone::marked && v > frame.half_width * 0.25 &&
+                     v < frame.half_width * 0.5 && u > frame.length * 0.3 && u < frame.length * 0.7)
+                colour = plant_colours::deep_ring;
             canvas.paint(x, y, colour);
         });
     }
@@ -326,9 +364,9 @@ void open_flowers(PlantCanvas& canvas) {
     for (const Flower& flower : flowers) {
         for_each_flower_cell(flower,
                              [&](int x, int y, const PetalPoint&) { open_cells(canvas, x, y); });
-        // Gaps at the tips of the three petals facing away from the channel let the stream on.
+        // A gap at the tip of the petal facing away from the channel lets the stream on.
         const double arrival = arrival_angle(branch_path(flower.branch), flower.centre);
-        for (int k = 1; k <= 3; ++k) {
+        for (int k = 2; k <= 2; ++k) {
             const Vec2 tip = flower.centre + direction_at(petal_angle(arrival, k)) *
                                                  (petal_distance + petal_length + 1);
             for_each_disc_cell(tip, 1.6, [&](int x, int y) { canvas.keep_open(x, y); });
@@ -389,8 +427,8 @@ struct BudPoint {
     double across; // signed distance from the axis
 };
 
-constexpr double bud_base_radius = 7;
-constexpr double bud_tip_reach = 15;
+constexpr double bud_base_radius = 8;
+constexpr double bud_tip_reach = 19;
 
 bool inside_bud(const BudPoint& p) {
     if (p.along * p.along + p.across * p.across <= bud_base_radius * bud_base_radius)
@@ -429,8 +467,9 @@ void paint_buds(PlantCanvas& canvas) {
                 colour = plant_colours::calyx;
                 if (bud.style == BudStyle::lower_left && at.across < 0)
                     colour = plant_colours::calyx_shade;
-                if (bud.style == BudStyle::upper_right && at.along < -5)
-                    colour = plant_colours::deep_ring;
+                if (at.along < -5.5)
+                    colour = bud.style == BudStyle::upper_right ? plant_colours::deep_ring
+                                                                : plant_colours::leaf;
             } else if (bud.style == BudStyle::upper_right && at.across > 2.5) {
                 colour = plant_colours::petal_shade;
             } else if (bud.style == BudStyle::lower_left && at.along > 9) {
