@@ -10,6 +10,8 @@
 #include "world/world_setup.h"
 
 #include <cassert>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -41,6 +43,8 @@ template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
         store_pixel(address, BytesPerPixel, red_bits_[red] | green_bits_[green] | blue_bits_[blue]);
     }
 
+    void plot(const Particle& p) const { plot(p.x, p.y, p.red, p.green, p.blue); }
+
   private:
     uint8_t* pixels_;
     intptr_t pitch_;
@@ -51,11 +55,61 @@ template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
     uint32_t blue_bits_[256];
 };
 
+// The usual 32-bit layout, masks 0xFF0000, 0x00FF00 and 0x0000FF: stored low byte first, the
+// pixel's bytes are blue, green, red, 0, which is the particle's red, green and blue fields
+// (consecutive bytes) reversed. One load, shift and byte swap make the whole pixel.
+static_assert(offsetof(Particle, green) == offsetof(Particle, red) + 1 &&
+                  offsetof(Particle, blue) == offsetof(Particle, red) + 2 &&
+                  offsetof(Particle, threshold) == offsetof(Particle, red) + 3,
+              "the colour fields are followed by the threshold");
+
+class Xrgb8888Writer {
+  public:
+    Xrgb8888Writer(const FrameTarget& target, const PixelFormatInfo&)
+        : pixels_(target.pixels), pitch_(target.pitch) {}
+
+    static bool suits(const FrameTarget& target, const PixelFormatInfo& format) {
+        return host_is_little_endian() && format.bytes_per_pixel == 4 && format.red_mask == 0xFF0000 &&
+               format.green_mask == 0x00FF00 && format.blue_mask == 0x0000FF &&
+               target.width >= static_cast<uint32_t>(world_width) &&
+               target.height >= static_cast<uint32_t>(world_height);
+    }
+
+    void plot(const Particle& p) const {
+        assert(p.x >= 0 && p.x < world_width && p.y >= 0 && p.y < world_height);
+        uint32_t
+            fields; // red | green << 8 | blue << 16 | threshold << 24 on this little-endian layout
+        std::memcpy(&fields, &p.red, sizeof fields);
+        const uint32_t pixel = bswap32(fields << 8);
+        std::memcpy(pixels_ + static_cast<intptr_t>(p.y) * pitch_ + static_cast<intptr_t>(p.x) * 4,
+                    &pixel, sizeof pixel);
+    }
+
+  private:
+    static bool host_is_little_endian() {
+        const uint32_t one = 1;
+        uint8_t first_byte;
+        std::memcpy(&first_byte, &one, 1);
+        return first_byte == 1;
+    }
+
+    static uint32_t bswap32(uint32_t value) {
+#if defined(__GNUC__)
+        return __builtin_bswap32(value);
+#else
+        return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
+#endif
+    }
+
+    uint8_t* pixels_;
+    intptr_t pitch_;
+};
+
 // Bytes per pixel other than 1 to 4 write nothing.
 class NullWriter {
   public:
     NullWriter(const FrameTarget&, const PixelFormatInfo&) {}
-    void plot(int32_t, int32_t, uint8_t, uint8_t, uint8_t) const {}
+    void plot(const Particle&) const {}
 };
 
 // ---- neighbourhood -----------------------------------------------------------------------------
@@ -255,7 +309,7 @@ void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormat
             else
                 random = move_particle_on_border(occupancy, p, cell, flow_value, random);
         }
-        writer.plot(p.x, p.y, p.red, p.green, p.blue);
+        writer.plot(p);
     }
     world.random_cursor = random.cursor;
 }
@@ -284,8 +338,10 @@ void step_at_depth(ParticleWorld& world, const FrameTarget& target, const PixelF
 } // namespace
 
 void step_world(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
-    if (target.width >= static_cast<uint32_t>(world_width) &&
-        target.height >= static_cast<uint32_t>(world_height))
+    if (Xrgb8888Writer::suits(target, format))
+        step_all<Xrgb8888Writer>(world, target, format);
+    else if (target.width >= static_cast<uint32_t>(world_width) &&
+             target.height >= static_cast<uint32_t>(world_height))
         step_at_depth<true>(world, target, format);
     else
         step_at_depth<false>(world, target, format);
