@@ -69,9 +69,9 @@ class Xrgb8888Writer {
         : pixels_(target.pixels), pitch_(target.pitch) {}
 
     static bool suits(const FrameTarget& target, const PixelFormatInfo& format) {
-        return host_is_little_endian() && format.bytes_per_pixel == 4 && format.red_mask == 0xFF0000 &&
-               format.green_mask == 0x00FF00 && format.blue_mask == 0x0000FF &&
-               target.width >= static_cast<uint32_t>(world_width) &&
+        return host_is_little_endian() && format.bytes_per_pixel == 4 &&
+               format.red_mask == 0xFF0000 && format.green_mask == 0x00FF00 &&
+               format.blue_mask == 0x0000FF && target.width >= static_cast<uint32_t>(world_width) &&
                target.height >= static_cast<uint32_t>(world_height);
     }
 
@@ -222,17 +222,14 @@ template <bool Wrapping>
 ZAFIMU_ALWAYS_INLINE void move_particle(uint16_t* occupancy, Particle& p, int cell,
                                         uint8_t flow_value, const int (&offsets)[direction_count],
                                         RandomDraws& random) {
-    // Neighbour counts summed by side: the left and right columns and the upper and lower rows.
-    // Corner neighbours count in a column and in a row.
+    // The push points away from the more crowded side: the left column minus the right column,
+    // the upper row minus the lower row. Corner neighbours count in both.
     const uint16_t* around = occupancy + cell;
-    const int upper_left = around[offsets[3]], upper_right = around[offsets[5]];
-    const int lower_left = around[offsets[1]], lower_right = around[offsets[7]];
-    const int left = upper_left + around[offsets[2]] + lower_left;
-    const int right = upper_right + around[offsets[6]] + lower_right;
-    const int upper = upper_left + around[offsets[4]] + upper_right;
-    const int lower = lower_left + around[offsets[0]] + lower_right;
-    int h = left - right;
-    int v = upper - lower;
+    const int c0 = around[offsets[0]], c1 = around[offsets[1]], c2 = around[offsets[2]],
+              c3 = around[offsets[3]], c4 = around[offsets[4]], c5 = around[offsets[5]],
+              c6 = around[offsets[6]], c7 = around[offsets[7]];
+    int h = (c1 + c2 + c3) - (c5 + c6 + c7);
+    int v = (c3 + c4 + c5) - (c0 + c1 + c7);
     // A crowd is never negative, so the usual threshold of 0 needs no sum.
     if (p.threshold != 0 && crowd_around(around, offsets) < p.threshold) {
         h = 0;
