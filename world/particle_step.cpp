@@ -184,7 +184,7 @@ constexpr bool is_border(int x, int y) {
 
 // A move into column 0, column 639, row 0 or row 479 (tested in that order) ends on a start
 // pixel instead, with that pixel's start colour.
-ZAFIMU_RARE void respawn(uint16_t* occupancy, Particle& p, int x, int y) {
+ZAFIMU_RARE void respawn(OccupancyGrid& occupancy, Particle& p, int x, int y) {
     const StartPixel& start = x == 0                 ? start_pixels[3]
                               : x == world_width - 1 ? start_pixels[2]
                               : y == 0               ? start_pixels[1]
@@ -209,7 +209,7 @@ int crowd_around(const uint16_t* around, const int (&offsets)[direction_count]) 
 
 // Random draws with the cursor kept in a register for the whole step.
 struct RandomDraws {
-    const uint8_t* bytes;
+    const RandomTable& bytes;
     uint8_t cursor;
 
     uint8_t next() { return bytes[cursor++]; }
@@ -219,7 +219,7 @@ struct RandomDraws {
 // byte, read once for both the colour pick-up and the drift; `offsets` lead to its neighbours.
 // A target is occupied exactly when its count, read before the move, is not 0.
 template <bool Wrapping>
-ZAFIMU_ALWAYS_INLINE void move_particle(uint16_t* occupancy, Particle& p, int cell,
+ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, int cell,
                                         uint8_t flow_value, const int (&offsets)[direction_count],
                                         RandomDraws& random) {
     // The push points away from the more crowded side: the left column minus the right column,
@@ -268,12 +268,13 @@ ZAFIMU_ALWAYS_INLINE void move_particle(uint16_t* occupancy, Particle& p, int ce
 }
 
 // Particles standing on a border cell, which only a direct placement can produce.
-// Takes and returns the draws by value so that the hot loop keeps its cursor in a register.
-ZAFIMU_RARE RandomDraws move_particle_on_border(uint16_t* occupancy, Particle& p, int cell,
-                                                uint8_t flow_value, RandomDraws random) {
+// Takes the draws by value and returns the new cursor, so that the hot loop keeps its cursor in a
+// register.
+ZAFIMU_RARE uint8_t move_particle_on_border(OccupancyGrid& occupancy, Particle& p, int cell,
+                                            uint8_t flow_value, RandomDraws random) {
     const WrappedOffsets wrapped(p.x, p.y);
     move_particle<true>(occupancy, p, cell, flow_value, wrapped.offset, random);
-    return random;
+    return random.cursor;
 }
 
 // ---- the loop ----------------------------------------------------------------------------------
@@ -284,8 +285,8 @@ void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormat
     if (count == 0)
         return;
     const Writer writer(target, format);
-    uint16_t* const occupancy = world.occupancy;
-    const uint8_t* const flow = world.flow;
+    OccupancyGrid& occupancy = world.occupancy;
+    const FlowMap& flow = world.flow;
     RandomDraws random{world.random_bytes, world.random_cursor};
 
     for (int32_t i = count - 1; i >= 0; --i) {
@@ -304,7 +305,7 @@ void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormat
             if (is_interior(p.x, p.y))
                 move_particle<false>(occupancy, p, cell, flow_value, interior_offsets, random);
             else
-                random = move_particle_on_border(occupancy, p, cell, flow_value, random);
+                random.cursor = move_particle_on_border(occupancy, p, cell, flow_value, random);
         }
         writer.plot(p);
     }
