@@ -125,8 +125,6 @@ class DotSource {
         state_ ^= state_ << 5;
         return state_;
     }
-    // True with a chance of `per_mille` in 1000.
-    bool chance(uint32_t per_mille) { return next() % 1000 < per_mille; }
 
   private:
     uint32_t state_;
@@ -136,25 +134,32 @@ std::vector<Vec2> branch_path(int b) {
     return smooth_path(branches[b].controls, 0.5);
 }
 
+// The centre of the flower or bud in which branch b ends, if any.
+bool branch_blossom(int b, Vec2& blossom_centre) {
+    for (const Flower& flower : flowers)
+        if (flower.branch == b)
+            return blossom_centre = flower.centre, true;
+    for (const Bud& bud : buds)
+        if (bud.branch == b)
+            return blossom_centre = bud.centre, true;
+    return false;
+}
+
 double channel_radius(int b, double fraction) {
     const double* radius = branches[b].fork ? fork_channel_radius : main_channel_radius;
     return radius[0] + (radius[1] - radius[0]) * fraction;
 }
 
-void open_cells(PlantCanvas& canvas, int x, int y) {
-    canvas.open(x, y);
-}
-
 // ---- centre disc -------------------------------------------------------------------------------
 
 void open_centre_disc(PlantCanvas& canvas) {
-    for_each_disc_cell(centre, disc_radius, [&](int x, int y) { open_cells(canvas, x, y); });
+    for_each_disc_cell(centre, disc_radius, [&](int x, int y) { canvas.open(x, y); });
 }
 
 // A circle of wall around the centre, broken at the given angles.
 template <size_t N>
 void wall_broken_circle(PlantCanvas& canvas, double radius, const double (&gaps)[N]) {
-    const double gap_degrees = gap_width / radius * 180.0 / 3.14159265358979323846;
+    const double gap_degrees = degrees_from_radians(gap_width / radius);
     for (size_t i = 0; i < N; ++i) {
         const double from = gaps[i] + gap_degrees / 2;
         const double to = gaps[(i + 1) % N] - gap_degrees / 2 + (i + 1 == N ? 360 : 0);
@@ -169,7 +174,8 @@ void paint_disc_dots(PlantCanvas& canvas) {
     DotSource dots(20260101);
     for_each_disc_cell(centre, disc_radius, [&](int x, int y) {
         const double r = length(Vec2{static_cast<double>(x), static_cast<double>(y)} - centre);
-        const bool near_start = std::abs(x - 320) <= 3 && std::abs(y - 240) <= 3;
+        const bool near_start = std::abs(x - static_cast<int>(centre.x)) <= 3 &&
+                                std::abs(y - static_cast<int>(centre.y)) <= 3;
         const uint32_t roll = dots.next() % 1000;
         if (near_start || !canvas.is_open(x, y))
             return;
@@ -193,9 +199,6 @@ void paint_disc_dots(PlantCanvas& canvas) {
 }
 
 // ---- branches ----------------------------------------------------------------------------------
-
-// The centre of the flower or bud in which branch b ends, if any.
-bool branch_blossom(int b, Vec2& blossom_centre);
 
 // Branches towards the edge end this far inside it, in a narrow mouth: the channel fills up
 // behind the mouth and shows as a stem, while the stream still leaves through it.
@@ -225,7 +228,7 @@ void open_branches(PlantCanvas& canvas) {
                                [&](int x, int y) { canvas.keep_open(x, y); });
         }
         for_each_tube_cell(path, channel_radius(b, 0), channel_radius(b, 1),
-                           [&](int x, int y) { open_cells(canvas, x, y); });
+                           [&](int x, int y) { canvas.open(x, y); });
     }
 }
 
@@ -242,7 +245,7 @@ struct LeafFrame {
 LeafFrame leaf_frame(const Leaf& leaf) {
     const PathPosition at = position_along(branch_path(leaf.branch), leaf.fraction);
     const Vec2 side = perpendicular(at.tangent) * leaf.side;
-    const double radians = leaf.angle * 3.14159265358979323846 / 180.0;
+    const double radians = radians_from_degrees(leaf.angle);
     const Vec2 axis = normalised(at.tangent * std::cos(radians) + side * std::sin(radians));
     const Vec2 base = at.point + side * (channel_radius(leaf.branch, leaf.fraction) + 2.5);
     return {base, axis, perpendicular(axis), leaf.length, leaf.half_width};
@@ -253,7 +256,7 @@ double leaf_half_width_at(const LeafFrame& frame, double u) {
     const double t = u / frame.length;
     if (t < 0 || t > 1)
         return -1;
-    return frame.half_width * std::pow(std::sin(3.14159265358979323846 * std::pow(t, 0.8)), 0.9);
+    return frame.half_width * std::pow(std::sin(pi * std::pow(t, 0.8)), 0.9);
 }
 
 template <class Visit> void for_each_leaf_cell(const LeafFrame& frame, Visit visit) {
@@ -279,11 +282,11 @@ template <class Visit> void for_each_leaf_cell(const LeafFrame& frame, Visit vis
 void open_leaves(PlantCanvas& canvas) {
     for (const Leaf& leaf : leaves) {
         const LeafFrame frame = leaf_frame(leaf);
-        for_each_leaf_cell(frame, [&](int x, int y, double, double) { open_cells(canvas, x, y); });
+        for_each_leaf_cell(frame, [&](int x, int y, double, double) { canvas.open(x, y); });
         // The stalk: a narrow opening from the channel into the leaf.
         const PathPosition at = position_along(branch_path(leaf.branch), leaf.fraction);
         for_each_tube_cell({at.point, frame.base + frame.axis * 4.0}, 1.8, 1.8,
-                           [&](int x, int y) { open_cells(canvas, x, y); });
+                           [&](int x, int y) { canvas.open(x, y); });
     }
 }
 
@@ -311,7 +314,7 @@ void paint_leaves(PlantCanvas& canvas) {
 // The direction from which the flower's channel arrives, in degrees.
 double arrival_angle(const std::vector<Vec2>& path, Vec2 target) {
     const Vec2 from = normalised(path.back() - target);
-    return std::atan2(from.y, from.x) * 180.0 / 3.14159265358979323846;
+    return degrees_from_radians(std::atan2(from.y, from.x));
 }
 
 // Petal k points this many degrees round; the channel arrives between two petals.
@@ -319,8 +322,12 @@ double petal_angle(double arrival, int k) {
     return arrival + 36 + 72 * k;
 }
 
+constexpr int flower_heart = -1;   // PetalPoint::petal of the heart
+constexpr int outside_flower = -2; // PetalPoint::petal of a point outside the flower
+constexpr int exit_petal = 2;      // the petal opposite the channel, whose tip lets the stream on
+
 struct PetalPoint {
-    int petal;     // which petal, or -1 for the heart
+    int petal;     // which petal (0 to 4), flower_heart or outside_flower
     double along;  // distance from the flower centre along the petal's axis
     double across; // signed distance from the axis
 };
@@ -336,7 +343,7 @@ bool inside_petal(Vec2 p, Vec2 flower_centre, double angle) {
 PetalPoint locate_in_flower(Vec2 p, const Flower& flower, double arrival) {
     const Vec2 d = p - flower.centre;
     if (length(d) <= flower_heart_radius)
-        return {-1, length(d), 0};
+        return {flower_heart, length(d), 0};
     for (int k = 0; k < 5; ++k) {
         const double angle = petal_angle(arrival, k);
         if (inside_petal(p, flower.centre, angle)) {
@@ -344,7 +351,7 @@ PetalPoint locate_in_flower(Vec2 p, const Flower& flower, double arrival) {
             return {k, dot(d, axis), dot(d, perpendicular(axis))};
         }
     }
-    return {-2, 0, 0};
+    return {outside_flower, 0, 0};
 }
 
 template <class Visit> void for_each_flower_cell(const Flower& flower, Visit visit) {
@@ -352,7 +359,7 @@ template <class Visit> void for_each_flower_cell(const Flower& flower, Visit vis
     const double reach = petal_distance + petal_length + 1;
     for_each_cell_where(
         flower.centre - Vec2{reach, reach}, flower.centre + Vec2{reach, reach},
-        [&](Vec2 p) { return locate_in_flower(p, flower, arrival).petal != -2; },
+        [&](Vec2 p) { return locate_in_flower(p, flower, arrival).petal != outside_flower; },
         [&](int x, int y) {
             visit(x, y,
                   locate_in_flower({static_cast<double>(x), static_cast<double>(y)}, flower,
@@ -362,15 +369,11 @@ template <class Visit> void for_each_flower_cell(const Flower& flower, Visit vis
 
 void open_flowers(PlantCanvas& canvas) {
     for (const Flower& flower : flowers) {
-        for_each_flower_cell(flower,
-                             [&](int x, int y, const PetalPoint&) { open_cells(canvas, x, y); });
-        // A gap at the tip of the petal facing away from the channel lets the stream on.
+        for_each_flower_cell(flower, [&](int x, int y, const PetalPoint&) { canvas.open(x, y); });
         const double arrival = arrival_angle(branch_path(flower.branch), flower.centre);
-        for (int k = 2; k <= 2; ++k) {
-            const Vec2 tip = flower.centre + direction_at(petal_angle(arrival, k)) *
-                                                 (petal_distance + petal_length + 1);
-            for_each_disc_cell(tip, 1.6, [&](int x, int y) { canvas.keep_open(x, y); });
-        }
+        const Vec2 tip = flower.centre + direction_at(petal_angle(arrival, exit_petal)) *
+                                             (petal_distance + petal_length + 1);
+        for_each_disc_cell(tip, 1.6, [&](int x, int y) { canvas.keep_open(x, y); });
     }
 }
 
@@ -404,7 +407,7 @@ void paint_flowers(PlantCanvas& canvas) {
         const FlowerColours colours = flower_colours(flower.style);
         for_each_flower_cell(flower, [&](int x, int y, const PetalPoint& at) {
             RgbColour colour = plant_colours::petal;
-            if (at.petal == -1) {
+            if (at.petal == flower_heart) {
                 colour = at.along <= 4.2 ? plant_colours::flower_centre : colours.ring;
             } else if (at.along > 10 && at.along < 18 && std::fabs(at.across + 2) < 0.8) {
                 colour = colours.highlight;
@@ -455,7 +458,7 @@ template <class Visit> void for_each_bud_cell(const Bud& bud, Visit visit) {
 
 void open_buds(PlantCanvas& canvas) {
     for (const Bud& bud : buds)
-        for_each_bud_cell(bud, [&](int x, int y, const BudPoint&) { open_cells(canvas, x, y); });
+        for_each_bud_cell(bud, [&](int x, int y, const BudPoint&) { canvas.open(x, y); });
 }
 
 void paint_buds(PlantCanvas& canvas) {
@@ -481,16 +484,6 @@ void paint_buds(PlantCanvas& canvas) {
             canvas.paint(x, y, colour);
         });
     }
-}
-
-bool branch_blossom(int b, Vec2& blossom_centre) {
-    for (const Flower& flower : flowers)
-        if (flower.branch == b)
-            return blossom_centre = flower.centre, true;
-    for (const Bud& bud : buds)
-        if (bud.branch == b)
-            return blossom_centre = bud.centre, true;
-    return false;
 }
 
 // Seven grey pebbles under the plant. Grey is no palette entry, so they do nothing.
