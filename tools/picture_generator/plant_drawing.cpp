@@ -31,26 +31,30 @@ constexpr double fork_channel_radius[2] = {3.2, 2.6};
 
 struct Branch {
     bool fork;                  // false: starts at the ring; true: forks from the branch before
+    bool to_edge;               // runs towards the edge and ends there in a narrow mouth
     std::vector<Vec2> controls; // from the ring (or the fork) outwards
 };
 
 const Branch branches[] = {
-    {false, {{318, 200}, {312, 150}, {304, 118}, {300, 100}}},            // 0 up, top flower
-    {true, {{310, 142}, {335, 102}, {358, 55}, {372, -6}}},               // 1 fork to the top edge
-    {false, {{280, 212}, {220, 178}, {160, 150}, {100, 133}, {80, 127}}}, // 2 upper left flower
-    {true, {{212, 174}, {184, 128}, {160, 72}, {150, -6}}},               // 3 fork to the top edge
-    {false, {{280, 238}, {210, 229}, {160, 220}, {135, 215}}},            // 4 left flower
-    {true, {{196, 226}, {130, 256}, {65, 282}, {-6, 298}}},               // 5 fork to the left edge
-    {false, {{360, 203}, {420, 160}, {490, 120}, {548, 84}, {560, 76}}},  // 6 upper right bud
-    {true, {{455, 140}, {472, 90}, {486, 40}, {492, -6}}},                // 7 fork to the top edge
-    {false, {{370, 245}, {440, 255}, {500, 270}, {546, 284}}},            // 8 right flower
-    {true, {{480, 265}, {530, 232}, {574, 203}, {592, 194}}},             // 9 fork to the right bud
-    {false, {{345, 280}, {375, 330}, {400, 365}, {412, 380}}},            // 10 lower flower
+    {false, false, {{318, 200}, {312, 150}, {304, 118}, {300, 100}}}, // 0 up, top flower
+    {true, true, {{310, 142}, {335, 102}, {358, 55}, {372, -6}}},     // 1 fork to the top edge
+    {false,
+     false,
+     {{280, 212}, {220, 178}, {160, 150}, {100, 133}, {80, 127}}}, // 2 upper left flower
+    {true, false, {{212, 174}, {184, 128}, {164, 82}, {156, 52}}}, // 3 fork up, a leaf at its end
+    {false, false, {{280, 238}, {210, 229}, {160, 220}, {135, 215}}}, // 4 left flower
+    {true, true, {{196, 226}, {130, 256}, {65, 282}, {-6, 298}}},     // 5 fork to the left edge
+    {false, false, {{360, 203}, {420, 160}, {490, 120}, {548, 84}, {560, 76}}}, // 6 upper right bud
+    {true, true, {{455, 140}, {472, 90}, {486, 40}, {492, -6}}},      // 7 fork to the top edge
+    {false, false, {{370, 245}, {440, 255}, {500, 270}, {546, 284}}}, // 8 right flower
+    {true, false, {{480, 265}, {530, 232}, {574, 203}, {592, 194}}},  // 9 fork to the right bud
+    {false, false, {{345, 280}, {375, 330}, {400, 365}, {412, 380}}}, // 10 lower flower
     {true,
-     {{366, 315}, {430, 332}, {500, 362}, {570, 400}, {646, 432}}}, // 11 fork to the right edge
-    {false, {{318, 290}, {312, 350}, {302, 420}, {296, 486}}},      // 12 down to the bottom
-    {false, {{282, 278}, {220, 322}, {160, 366}, {128, 394}}},      // 13 lower left bud
-    {true, {{205, 333}, {192, 400}, {180, 486}}},                   // 14 fork to the bottom
+     true,
+     {{366, 315}, {430, 332}, {500, 362}, {570, 400}, {646, 432}}},   // 11 fork to the right edge
+    {false, true, {{318, 290}, {312, 350}, {302, 420}, {296, 486}}},  // 12 down to the bottom
+    {false, false, {{282, 278}, {220, 322}, {160, 366}, {128, 394}}}, // 13 lower left bud
+    {true, true, {{205, 333}, {192, 400}, {180, 486}}},               // 14 fork to the bottom
 };
 constexpr int branch_count = sizeof branches / sizeof branches[0];
 
@@ -63,7 +67,7 @@ enum class LeafTone {
 struct Leaf {
     int branch;
     double fraction; // where along the branch it grows
-    int side;        // +1 right of the branch's direction, -1 left
+    int side;        // +1 right of the branch's direction, -1 left, 0 at the branch's end
     double angle;    // degrees between the branch and the leaf's axis
     double length;
     double half_width;
@@ -72,8 +76,8 @@ struct Leaf {
 
 const Leaf leaves[] = {
     {0, 0.45, -1, 50, 30, 8, LeafTone::plain},   {1, 0.55, 1, 45, 28, 8, LeafTone::plain},
-    {2, 0.30, -1, 50, 32, 9, LeafTone::plain},   {2, 0.70, 1, 50, 26, 7, LeafTone::marked},
-    {3, 0.55, 1, 45, 28, 8, LeafTone::plain},    {4, 0.55, 1, 55, 28, 8, LeafTone::plain},
+    {2, 0.45, -1, 50, 30, 9, LeafTone::plain},   {2, 0.72, -1, 45, 26, 7, LeafTone::marked},
+    {3, 1.0, 0, 0, 30, 9, LeafTone::plain},      {4, 0.30, -1, 55, 28, 8, LeafTone::plain},
     {5, 0.55, 1, 50, 30, 8, LeafTone::plain},    {6, 0.35, 1, 50, 30, 8, LeafTone::plain},
     {6, 0.80, -1, 45, 26, 7, LeafTone::marked},  {7, 0.55, -1, 45, 28, 8, LeafTone::plain},
     {8, 0.45, 1, 50, 30, 8, LeafTone::plain},    {9, 0.50, -1, 45, 24, 7, LeafTone::plain},
@@ -203,7 +207,7 @@ void paint_disc_dots(PlantCanvas& canvas) {
 // Branches towards the edge end this far inside it, in a narrow mouth: the channel fills up
 // behind the mouth and shows as a stem, while the stream still leaves through it.
 constexpr double branch_end_inset = 12;
-constexpr double branch_mouth_radius = 1.6;
+constexpr double branch_mouth_radius = 1.0;
 
 bool before_branch_end(Vec2 p) {
     return p.x >= branch_end_inset && p.x <= canvas_width - 1 - branch_end_inset &&
@@ -217,7 +221,7 @@ void open_branches(PlantCanvas& canvas) {
         if (branch_blossom(b, blossom)) {
             // A channel that ends in a flower or bud runs on into its heart.
             path.push_back(blossom);
-        } else {
+        } else if (branches[b].to_edge) {
             size_t kept = 1;
             while (kept < path.size() && before_branch_end(path[kept]))
                 ++kept;
@@ -290,6 +294,21 @@ void open_leaves(PlantCanvas& canvas) {
     }
 }
 
+// The midrib along the axis, and on each side two veins that leave it slanting towards the tip.
+bool on_leaf_vein(const LeafFrame& frame, double u, double v) {
+    if (std::fabs(v) < 0.6)
+        return u > 4 && u < frame.length - 4;
+    const double side = std::fabs(v);
+    if (side > leaf_half_width_at(frame, u) - 1.5)
+        return false;
+    for (const double start : {0.3, 0.55}) {
+        const double along = u - frame.length * start;
+        if (along > 0 && std::fabs(along - side * 1.2) < 0.6)
+            return true;
+    }
+    return false;
+}
+
 void paint_leaves(PlantCanvas& canvas) {
     for (const Leaf& leaf : leaves) {
         const LeafFrame frame = leaf_frame(leaf);
@@ -297,7 +316,7 @@ void paint_leaves(PlantCanvas& canvas) {
             if (u < 3)
                 return; // the stalk end stays dark so the stream enters freely
             RgbColour colour = plant_colours::leaf;
-            if (std::fabs(v) < 0.6 && u > 4 && u < frame.length - 4)
+            if (on_leaf_vein(frame, u, v))
                 colour = plant_colours::midrib;
             else if (leaf.tone == LeafTone::shaded && v < -frame.half_width * 0.45)
                 colour = plant_colours::leaf_shade;
