@@ -18,7 +18,6 @@ constexpr RgbColour centre_ring{64, 255, 255};
 constexpr RgbColour calyx{128, 128, 0};
 
 constexpr int samples = 6; // per pixel and axis
-constexpr double pi = 3.14159265358979323846;
 
 struct Flower {
     Vec2 centre;

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 Vec2 catmull_rom(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, double t) {
     const double t2 = t * t;
     const double t3 = t2 * t;
@@ -31,7 +29,7 @@ Vec2 normalised(Vec2 v) {
 }
 
 Vec2 direction_at(double degrees) {
-    const double radians = degrees * pi / 180.0;
+    const double radians = radians_from_degrees(degrees);
     return {std::cos(radians), std::sin(radians)};
 }
 

@@ -3,6 +3,15 @@
 
 #include <vector>
 
+constexpr double pi = 3.14159265358979323846;
+
+inline double radians_from_degrees(double degrees) {
+    return degrees * pi / 180.0;
+}
+inline double degrees_from_radians(double radians) {
+    return radians * 180.0 / pi;
+}
+
 struct Vec2 {
     double x = 0;
     double y = 0;

@@ -31,26 +31,30 @@ constexpr double fork_channel_radius[2] = {3.2, 2.6};
 
 struct Branch {
     bool fork;                  // false: starts at the ring; true: forks from the branch before
+    bool to_edge;               // runs towards the edge and ends there in a narrow mouth
     std::vector<Vec2> controls; // from the ring (or the fork) outwards
 };
 
 const Branch branches[] = {
-    {false, {{318, 200}, {312, 150}, {304, 118}, {300, 100}}},            // 0 up, top flower
-    {true, {{310, 142}, {335, 102}, {358, 55}, {372, -6}}},               // 1 fork to the top edge
-    {false, {{280, 212}, {220, 178}, {160, 150}, {100, 133}, {80, 127}}}, // 2 upper left flower
-    {true, {{212, 174}, {184, 128}, {160, 72}, {150, -6}}},               // 3 fork to the top edge
-    {false, {{280, 238}, {210, 229}, {160, 220}, {135, 215}}},            // 4 left flower
-    {true, {{196, 226}, {130, 256}, {65, 282}, {-6, 298}}},               // 5 fork to the left edge
-    {false, {{360, 203}, {420, 160}, {490, 120}, {548, 84}, {560, 76}}},  // 6 upper right bud
-    {true, {{455, 140}, {472, 90}, {486, 40}, {492, -6}}},                // 7 fork to the top edge
-    {false, {{370, 245}, {440, 255}, {500, 270}, {546, 284}}},            // 8 right flower
-    {true, {{480, 265}, {530, 232}, {574, 203}, {592, 194}}},             // 9 fork to the right bud
-    {false, {{345, 280}, {375, 330}, {400, 365}, {412, 380}}},            // 10 lower flower
+    {false, false, {{318, 200}, {312, 150}, {304, 118}, {300, 100}}}, // 0 up, top flower
+    {true, true, {{310, 142}, {335, 102}, {358, 55}, {372, -6}}},     // 1 fork to the top edge
+    {false,
+     false,
+     {{280, 212}, {220, 178}, {160, 150}, {100, 133}, {80, 127}}}, // 2 upper left flower
+    {true, false, {{212, 174}, {184, 128}, {164, 82}, {156, 52}}}, // 3 fork up, a leaf at its end
+    {false, false, {{280, 238}, {210, 229}, {160, 220}, {135, 215}}}, // 4 left flower
+    {true, true, {{196, 226}, {130, 256}, {65, 282}, {-6, 298}}},     // 5 fork to the left edge
+    {false, false, {{360, 203}, {420, 160}, {490, 120}, {548, 84}, {560, 76}}}, // 6 upper right bud
+    {true, true, {{455, 140}, {472, 90}, {486, 40}, {492, -6}}},      // 7 fork to the top edge
+    {false, false, {{370, 245}, {440, 255}, {500, 270}, {546, 284}}}, // 8 right flower
+    {true, false, {{480, 265}, {530, 232}, {574, 203}, {592, 194}}},  // 9 fork to the right bud
+    {false, false, {{345, 280}, {375, 330}, {400, 365}, {412, 380}}}, // 10 lower flower
     {true,
-     {{366, 315}, {430, 332}, {500, 362}, {570, 400}, {646, 432}}}, // 11 fork to the right edge
-    {false, {{318, 290}, {312, 350}, {302, 420}, {296, 486}}},      // 12 down to the bottom
-    {false, {{282, 278}, {220, 322}, {160, 366}, {128, 394}}},      // 13 lower left bud
-    {true, {{205, 333}, {192, 400}, {180, 486}}},                   // 14 fork to the bottom
+     true,
+     {{366, 315}, {430, 332}, {500, 362}, {570, 400}, {646, 432}}},   // 11 fork to the right edge
+    {false, true, {{318, 290}, {312, 350}, {302, 420}, {296, 486}}},  // 12 down to the bottom
+    {false, false, {{282, 278}, {220, 322}, {160, 366}, {128, 394}}}, // 13 lower left bud
+    {true, true, {{205, 333}, {192, 400}, {180, 486}}},               // 14 fork to the bottom
 };
 constexpr int branch_count = sizeof branches / sizeof branches[0];
 
@@ -63,7 +67,7 @@ enum class LeafTone {
 struct Leaf {
     int branch;
     double fraction; // where along the branch it grows
-    int side;        // +1 right of the branch's direction, -1 left
+    int side;        // +1 right of the branch's direction, -1 left, 0 at the branch's end
     double angle;    // degrees between the branch and the leaf's axis
     double length;
     double half_width;
@@ -72,8 +76,8 @@ struct Leaf {
 
 const Leaf leaves[] = {
     {0, 0.45, -1, 50, 30, 8, LeafTone::plain},   {1, 0.55, 1, 45, 28, 8, LeafTone::plain},
-    {2, 0.30, -1, 50, 32, 9, LeafTone::plain},   {2, 0.70, 1, 50, 26, 7, LeafTone::marked},
-    {3, 0.55, 1, 45, 28, 8, LeafTone::plain},    {4, 0.55, 1, 55, 28, 8, LeafTone::plain},
+    {2, 0.45, -1, 50, 30, 9, LeafTone::plain},   {2, 0.72, -1, 45, 26, 7, LeafTone::marked},
+    {3, 1.0, 0, 0, 30, 9, LeafTone::plain},      {4, 0.30, -1, 55, 28, 8, LeafTone::plain},
     {5, 0.55, 1, 50, 30, 8, LeafTone::plain},    {6, 0.35, 1, 50, 30, 8, LeafTone::plain},
     {6, 0.80, -1, 45, 26, 7, LeafTone::marked},  {7, 0.55, -1, 45, 28, 8, LeafTone::plain},
     {8, 0.45, 1, 50, 30, 8, LeafTone::plain},    {9, 0.50, -1, 45, 24, 7, LeafTone::plain},
@@ -125,8 +129,6 @@ class DotSource {
         state_ ^= state_ << 5;
         return state_;
     }
-    // True with a chance of `per_mille` in 1000.
-    bool chance(uint32_t per_mille) { return next() % 1000 < per_mille; }
 
   private:
     uint32_t state_;
@@ -136,25 +138,32 @@ std::vector<Vec2> branch_path(int b) {
     return smooth_path(branches[b].controls, 0.5);
 }
 
+// The centre of the flower or bud in which branch b ends, if any.
+bool branch_blossom(int b, Vec2& blossom_centre) {
+    for (const Flower& flower : flowers)
+        if (flower.branch == b)
+            return blossom_centre = flower.centre, true;
+    for (const Bud& bud : buds)
+        if (bud.branch == b)
+            return blossom_centre = bud.centre, true;
+    return false;
+}
+
 double channel_radius(int b, double fraction) {
     const double* radius = branches[b].fork ? fork_channel_radius : main_channel_radius;
     return radius[0] + (radius[1] - radius[0]) * fraction;
 }
 
-void open_cells(PlantCanvas& canvas, int x, int y) {
-    canvas.open(x, y);
-}
-
 // ---- centre disc -------------------------------------------------------------------------------
 
 void open_centre_disc(PlantCanvas& canvas) {
-    for_each_disc_cell(centre, disc_radius, [&](int x, int y) { open_cells(canvas, x, y); });
+    for_each_disc_cell(centre, disc_radius, [&](int x, int y) { canvas.open(x, y); });
 }
 
 // A circle of wall around the centre, broken at the given angles.
 template <size_t N>
 void wall_broken_circle(PlantCanvas& canvas, double radius, const double (&gaps)[N]) {
-    const double gap_degrees = gap_width / radius * 180.0 / 3.14159265358979323846;
+    const double gap_degrees = degrees_from_radians(gap_width / radius);
     for (size_t i = 0; i < N; ++i) {
         const double from = gaps[i] + gap_degrees / 2;
         const double to = gaps[(i + 1) % N] - gap_degrees / 2 + (i + 1 == N ? 360 : 0);
@@ -169,7 +178,8 @@ void paint_disc_dots(PlantCanvas& canvas) {
     DotSource dots(20260101);
     for_each_disc_cell(centre, disc_radius, [&](int x, int y) {
         const double r = length(Vec2{static_cast<double>(x), static_cast<double>(y)} - centre);
-        const bool near_start = std::abs(x - 320) <= 3 && std::abs(y - 240) <= 3;
+        const bool near_start = std::abs(x - static_cast<int>(centre.x)) <= 3 &&
+                                std::abs(y - static_cast<int>(centre.y)) <= 3;
         const uint32_t roll = dots.next() % 1000;
         if (near_start || !canvas.is_open(x, y))
             return;
@@ -194,13 +204,10 @@ void paint_disc_dots(PlantCanvas& canvas) {
 
 // ---- branches ----------------------------------------------------------------------------------
 
-// The centre of the flower or bud in which branch b ends, if any.
-bool branch_blossom(int b, Vec2& blossom_centre);
-
 // Branches towards the edge end this far inside it, in a narrow mouth: the channel fills up
 // behind the mouth and shows as a stem, while the stream still leaves through it.
 constexpr double branch_end_inset = 12;
-constexpr double branch_mouth_radius = 1.6;
+constexpr double branch_mouth_radius = 1.0;
 
 bool before_branch_end(Vec2 p) {
     return p.x >= branch_end_inset && p.x <= canvas_width - 1 - branch_end_inset &&
@@ -214,7 +221,7 @@ void open_branches(PlantCanvas& canvas) {
         if (branch_blossom(b, blossom)) {
             // A channel that ends in a flower or bud runs on into its heart.
             path.push_back(blossom);
-        } else {
+        } else if (branches[b].to_edge) {
             size_t kept = 1;
             while (kept < path.size() && before_branch_end(path[kept]))
                 ++kept;
@@ -225,7 +232,7 @@ void open_branches(PlantCanvas& canvas) {
                                [&](int x, int y) { canvas.keep_open(x, y); });
         }
         for_each_tube_cell(path, channel_radius(b, 0), channel_radius(b, 1),
-                           [&](int x, int y) { open_cells(canvas, x, y); });
+                           [&](int x, int y) { canvas.open(x, y); });
     }
 }
 
@@ -242,7 +249,7 @@ struct LeafFrame {
 LeafFrame leaf_frame(const Leaf& leaf) {
     const PathPosition at = position_along(branch_path(leaf.branch), leaf.fraction);
     const Vec2 side = perpendicular(at.tangent) * leaf.side;
-    const double radians = leaf.angle * 3.14159265358979323846 / 180.0;
+    const double radians = radians_from_degrees(leaf.angle);
     const Vec2 axis = normalised(at.tangent * std::cos(radians) + side * std::sin(radians));
     const Vec2 base = at.point + side * (channel_radius(leaf.branch, leaf.fraction) + 2.5);
     return {base, axis, perpendicular(axis), leaf.length, leaf.half_width};
@@ -253,7 +260,7 @@ double leaf_half_width_at(const LeafFrame& frame, double u) {
     const double t = u / frame.length;
     if (t < 0 || t > 1)
         return -1;
-    return frame.half_width * std::pow(std::sin(3.14159265358979323846 * std::pow(t, 0.8)), 0.9);
+    return frame.half_width * std::pow(std::sin(pi * std::pow(t, 0.8)), 0.9);
 }
 
 template <class Visit> void for_each_leaf_cell(const LeafFrame& frame, Visit visit) {
@@ -279,12 +286,27 @@ template <class Visit> void for_each_leaf_cell(const LeafFrame& frame, Visit vis
 void open_leaves(PlantCanvas& canvas) {
     for (const Leaf& leaf : leaves) {
         const LeafFrame frame = leaf_frame(leaf);
-        for_each_leaf_cell(frame, [&](int x, int y, double, double) { open_cells(canvas, x, y); });
+        for_each_leaf_cell(frame, [&](int x, int y, double, double) { canvas.open(x, y); });
         // The stalk: a narrow opening from the channel into the leaf.
         const PathPosition at = position_along(branch_path(leaf.branch), leaf.fraction);
         for_each_tube_cell({at.point, frame.base + frame.axis * 4.0}, 1.8, 1.8,
-                           [&](int x, int y) { open_cells(canvas, x, y); });
+                           [&](int x, int y) { canvas.open(x, y); });
     }
+}
+
+// The midrib along the axis, and on each side two veins that leave it slanting towards the tip.
+bool on_leaf_vein(const LeafFrame& frame, double u, double v) {
+    if (std::fabs(v) < 0.6)
+        return u > 4 && u < frame.length - 4;
+    const double side = std::fabs(v);
+    if (side > leaf_half_width_at(frame, u) - 1.5)
+        return false;
+    for (const double start : {0.3, 0.55}) {
+        const double along = u - frame.length * start;
+        if (along > 0 && std::fabs(along - side * 1.2) < 0.6)
+            return true;
+    }
+    return false;
 }
 
 void paint_leaves(PlantCanvas& canvas) {
@@ -294,7 +316,7 @@ void paint_leaves(PlantCanvas& canvas) {
             if (u < 3)
                 return; // the stalk end stays dark so the stream enters freely
             RgbColour colour = plant_colours::leaf;
-            if (std::fabs(v) < 0.6 && u > 4 && u < frame.length - 4)
+            if (on_leaf_vein(frame, u, v))
                 colour = plant_colours::midrib;
             else if (leaf.tone == LeafTone::shaded && v < -frame.half_width * 0.45)
                 colour = plant_colours::leaf_shade;
@@ -311,7 +333,7 @@ void paint_leaves(PlantCanvas& canvas) {
 // The direction from which the flower's channel arrives, in degrees.
 double arrival_angle(const std::vector<Vec2>& path, Vec2 target) {
     const Vec2 from = normalised(path.back() - target);
-    return std::atan2(from.y, from.x) * 180.0 / 3.14159265358979323846;
+    return degrees_from_radians(std::atan2(from.y, from.x));
 }
 
 // Petal k points this many degrees round; the channel arrives between two petals.
@@ -319,8 +341,12 @@ double petal_angle(double arrival, int k) {
     return arrival + 36 + 72 * k;
 }
 
+constexpr int flower_heart = -1;   // PetalPoint::petal of the heart
+constexpr int outside_flower = -2; // PetalPoint::petal of a point outside the flower
+constexpr int exit_petal = 2;      // the petal opposite the channel, whose tip lets the stream on
+
 struct PetalPoint {
-    int petal;     // which petal, or -1 for the heart
+    int petal;     // which petal (0 to 4), flower_heart or outside_flower
     double along;  // distance from the flower centre along the petal's axis
     double across; // signed distance from the axis
 };
@@ -336,7 +362,7 @@ bool inside_petal(Vec2 p, Vec2 flower_centre, double angle) {
 PetalPoint locate_in_flower(Vec2 p, const Flower& flower, double arrival) {
     const Vec2 d = p - flower.centre;
     if (length(d) <= flower_heart_radius)
-        return {-1, length(d), 0};
+        return {flower_heart, length(d), 0};
     for (int k = 0; k < 5; ++k) {
         const double angle = petal_angle(arrival, k);
         if (inside_petal(p, flower.centre, angle)) {
@@ -344,7 +370,7 @@ PetalPoint locate_in_flower(Vec2 p, const Flower& flower, double arrival) {
             return {k, dot(d, axis), dot(d, perpendicular(axis))};
         }
     }
-    return {-2, 0, 0};
+    return {outside_flower, 0, 0};
 }
 
 template <class Visit> void for_each_flower_cell(const Flower& flower, Visit visit) {
@@ -352,7 +378,7 @@ template <class Visit> void for_each_flower_cell(const Flower& flower, Visit vis
     const double reach = petal_distance + petal_length + 1;
     for_each_cell_where(
         flower.centre - Vec2{reach, reach}, flower.centre + Vec2{reach, reach},
-        [&](Vec2 p) { return locate_in_flower(p, flower, arrival).petal != -2; },
+        [&](Vec2 p) { return locate_in_flower(p, flower, arrival).petal != outside_flower; },
         [&](int x, int y) {
             visit(x, y,
                   locate_in_flower({static_cast<double>(x), static_cast<double>(y)}, flower,
@@ -362,15 +388,11 @@ template <class Visit> void for_each_flower_cell(const Flower& flower, Visit vis
 
 void open_flowers(PlantCanvas& canvas) {
     for (const Flower& flower : flowers) {
-        for_each_flower_cell(flower,
-                             [&](int x, int y, const PetalPoint&) { open_cells(canvas, x, y); });
-        // A gap at the tip of the petal facing away from the channel lets the stream on.
+        for_each_flower_cell(flower, [&](int x, int y, const PetalPoint&) { canvas.open(x, y); });
         const double arrival = arrival_angle(branch_path(flower.branch), flower.centre);
-        for (int k = 2; k <= 2; ++k) {
-            const Vec2 tip = flower.centre + direction_at(petal_angle(arrival, k)) *
-                                                 (petal_distance + petal_length + 1);
-            for_each_disc_cell(tip, 1.6, [&](int x, int y) { canvas.keep_open(x, y); });
-        }
+        const Vec2 tip = flower.centre + direction_at(petal_angle(arrival, exit_petal)) *
+                                             (petal_distance + petal_length + 1);
+        for_each_disc_cell(tip, 1.6, [&](int x, int y) { canvas.keep_open(x, y); });
     }
 }
 
@@ -404,7 +426,7 @@ void paint_flowers(PlantCanvas& canvas) {
         const FlowerColours colours = flower_colours(flower.style);
         for_each_flower_cell(flower, [&](int x, int y, const PetalPoint& at) {
             RgbColour colour = plant_colours::petal;
-            if (at.petal == -1) {
+            if (at.petal == flower_heart) {
                 colour = at.along <= 4.2 ? plant_colours::flower_centre : colours.ring;
             } else if (at.along > 10 && at.along < 18 && std::fabs(at.across + 2) < 0.8) {
                 colour = colours.highlight;
@@ -455,7 +477,7 @@ template <class Visit> void for_each_bud_cell(const Bud& bud, Visit visit) {
 
 void open_buds(PlantCanvas& canvas) {
     for (const Bud& bud : buds)
-        for_each_bud_cell(bud, [&](int x, int y, const BudPoint&) { open_cells(canvas, x, y); });
+        for_each_bud_cell(bud, [&](int x, int y, const BudPoint&) { canvas.open(x, y); });
 }
 
 void paint_buds(PlantCanvas& canvas) {
@@ -481,16 +503,6 @@ void paint_buds(PlantCanvas& canvas) {
             canvas.paint(x, y, colour);
         });
     }
-}
-
-bool branch_blossom(int b, Vec2& blossom_centre) {
-    for (const Flower& flower : flowers)
-        if (flower.branch == b)
-            return blossom_centre = flower.centre, true;
-    for (const Bud& bud : buds)
-        if (bud.branch == b)
-            return blossom_centre = bud.centre, true;
-    return false;
 }
 
 // Seven grey pebbles under the plant. Grey is no palette entry, so they do nothing.
