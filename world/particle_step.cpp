@@ -153,10 +153,6 @@ constexpr bool is_interior(int x, int y) {
     return x > 0 && x < world_width - 1 && y > 0 && y < world_height - 1;
 }
 
-// The direction whose offsets have the signs of (h, v), indexed by (sign h + 1) * 3 + sign v + 1.
-// (0, 0) has no direction and is never looked up.
-constexpr int direction_by_signs[9] = {3, 2, 1, 4, 0, 0, 5, 6, 7};
-
 constexpr int sign_index(int value) {
     return (value > 0) - (value < 0) + 1;
 }
@@ -175,8 +171,21 @@ struct DriftTable {
 };
 constexpr DriftTable drift;
 
-// What a turn byte's lowest two bits add to a direction: 1 turns counter-clockwise, 3 clockwise.
-constexpr int turn_by_low_bits[4] = {0, direction_count - 1, 0, 1};
+// The direction of a move: the direction whose offsets have the signs of (h, v), indexed by
+// (sign h + 1) * 3 + sign v + 1, then turned by the lowest two bits of the turn byte: 1 turns
+// counter-clockwise, 3 clockwise, 0 and 2 keep it. (0, 0) has no direction and is never looked up.
+struct TurnedDirections {
+    uint8_t table[9][4] = {};
+    constexpr TurnedDirections() {
+        constexpr int by_signs[9] = {3, 2, 1, 4, 0, 0, 5, 6, 7};
+        constexpr int turn_by_low_bits[4] = {0, direction_count - 1, 0, 1};
+        for (int signs = 0; signs < 9; ++signs)
+            for (int bits = 0; bits < 4; ++bits)
+                table[signs][bits] = static_cast<uint8_t>(
+                    (by_signs[signs] + turn_by_low_bits[bits]) % direction_count);
+    }
+};
+constexpr TurnedDirections turned_direction;
 
 constexpr bool is_border(int x, int y) {
     return !is_interior(x, y);
@@ -228,8 +237,10 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     const int c0 = around[offsets[0]], c1 = around[offsets[1]], c2 = around[offsets[2]],
               c3 = around[offsets[3]], c4 = around[offsets[4]], c5 = around[offsets[5]],
               c6 = around[offsets[6]], c7 = around[offsets[7]];
-    int h = (c1 + c2 + c3) - (c5 + c6 + c7);
-    int v = (c3 + c4 + c5) - (c0 + c1 + c7);
+    const int rising_diagonal = c1 - c5;  // lower left minus upper right
+    const int falling_diagonal = c3 - c7; // upper left minus lower right
+    int h = falling_diagonal + rising_diagonal + c2 - c6;
+    int v = falling_diagonal - rising_diagonal + c4 - c0;
     // A crowd is never negative, so the usual threshold of 0 needs no sum.
     if (p.threshold != 0 && crowd_around(around, offsets) < p.threshold) {
         h = 0;
@@ -244,8 +255,7 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     // Most particles in a packed stream end here: the crowd holds them against the drift.
     if ((h | v) == 0)
         return;
-    int d = direction_by_signs[sign_index(h) * 3 + sign_index(v)];
-    d = (d + turn_by_low_bits[random.next() & 3]) & (direction_count - 1);
+    const int d = turned_direction.table[sign_index(h) * 3 + sign_index(v)][random.next() & 3];
 
     const int target = cell + offsets[d];
     if (occupancy[target] != 0)
