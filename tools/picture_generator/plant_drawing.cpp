@@ -76,7 +76,7 @@ struct Leaf {
 
 const Leaf leaves[] = {
     {0, 0.45, -1, 50, 30, 8, LeafTone::plain},   {1, 0.55, 1, 45, 28, 8, LeafTone::plain},
-    {2, 0.45, -1, 50, 30, 9, LeafTone::plain},   {2, 0.72, -1, 45, 26, 7, LeafTone::marked},
+    {2, 0.16, 1, 50, 30, 9, LeafTone::plain},   {2, 0.72, -1, 45, 26, 7, LeafTone::marked},
     {3, 1.0, 0, 0, 30, 9, LeafTone::plain},      {4, 0.30, -1, 55, 28, 8, LeafTone::plain},
     {5, 0.55, 1, 50, 30, 8, LeafTone::plain},    {6, 0.35, 1, 50, 30, 8, LeafTone::plain},
     {6, 0.80, -1, 45, 26, 7, LeafTone::marked},  {7, 0.55, -1, 45, 28, 8, LeafTone::plain},
