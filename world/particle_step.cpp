@@ -279,17 +279,28 @@ ZAFIMU_RARE uint8_t move_particle_on_border(OccupancyGrid& occupancy, Particle& 
 
 // ---- the loop ----------------------------------------------------------------------------------
 
-template <class Writer>
-void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
-    const int32_t count = world.count;
-    if (count == 0)
-        return;
-    const Writer writer(target, format);
+// Whether any registered particle stands on a border cell. Moves never end on one (a border
+// target respawns at the centre), so only a particle registered there can stand on one; when none
+// does, no particle in this step needs the wrapped neighbourhood.
+bool anyone_on_border(const ParticleWorld& world) {
+    const uint16_t* first_column = world.occupancy + cell_index(0, 0);
+    const uint16_t* last_column = world.occupancy + cell_index(world_width - 1, 0);
+    unsigned found = 0;
+    for (int y = 0; y < world_height; ++y)
+        found |= first_column[y] | last_column[y];
+    for (int x = 1; x < world_width - 1; ++x)
+        found |=
+            world.occupancy[cell_index(x, 0)] | world.occupancy[cell_index(x, world_height - 1)];
+    return found != 0;
+}
+
+template <class Writer, bool SomeOnBorder>
+void step_particles(ParticleWorld& world, const Writer& writer) {
     OccupancyGrid& occupancy = world.occupancy;
     const FlowMap& flow = world.flow;
     RandomDraws random{world.random_bytes, world.random_cursor};
 
-    for (int32_t i = count - 1; i >= 0; --i) {
+    for (int32_t i = world.count - 1; i >= 0; --i) {
         Particle& p = *world.slots[i];
         if (p.slot != i)
             continue;
@@ -302,7 +313,7 @@ void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormat
             p.blue = colour.blue;
         }
         if (p.threshold != fixed_threshold) {
-            if (is_interior(p.x, p.y))
+            if (!SomeOnBorder || is_interior(p.x, p.y))
                 move_particle<false>(occupancy, p, cell, flow_value, interior_offsets, random);
             else
                 random.cursor = move_particle_on_border(occupancy, p, cell, flow_value, random);
@@ -310,6 +321,17 @@ void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormat
         writer.plot(p);
     }
     world.random_cursor = random.cursor;
+}
+
+template <class Writer>
+void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
+    if (world.count == 0)
+        return;
+    const Writer writer(target, format);
+    if (anyone_on_border(world))
+        step_particles<Writer, true>(world, writer);
+    else
+        step_particles<Writer, false>(world, writer);
 }
 
 template <bool CoversWorld>
