@@ -21,17 +21,17 @@ struct RecordFigures {
 
 // Record by record: point count and colour.
 const RecordFigures expected_records[] = {
-    {9613, 255, 255, 255}, {4341, 0, 128, 0},    {805, 64, 255, 64}, {4959, 0, 0, 255},
-    {342, 128, 128, 0},    {215, 64, 255, 255},  {171, 0, 0, 192},   {233, 0, 192, 0},
-    {211, 255, 192, 192},  {276, 0, 255, 0},     {412, 255, 255, 0}, {125, 0, 255, 255},
-    {60, 255, 255, 192},   {185, 128, 128, 255}, {57, 64, 64, 255},  {32, 255, 192, 255},
+    {9643, 255, 255, 255}, {4391, 0, 128, 0},    {806, 64, 255, 64}, {4959, 0, 0, 255},
+    {363, 128, 128, 0},    {215, 64, 255, 255},  {171, 0, 0, 192},   {233, 0, 192, 0},
+    {211, 255, 192, 192},  {276, 0, 255, 0},     {425, 255, 255, 0}, {125, 0, 255, 255},
+    {60, 255, 255, 192},   {197, 128, 128, 255}, {54, 64, 64, 255},  {30, 255, 192, 255},
     {30, 128, 255, 128},   {272, 0, 64, 0},      {36, 64, 64, 0},    {10, 128, 255, 255},
     {7, 128, 128, 128},
 };
 constexpr int expected_record_count = sizeof expected_records / sizeof expected_records[0];
-constexpr int expected_point_total = 22392;
-constexpr int white_points = 9613;
-constexpr int marker_cells = 12772;
+constexpr int expected_point_total = 22514;
+constexpr int white_points = 9643;
+constexpr int marker_cells = 12864;
 constexpr PicturePoint first_white{366, 9};
 constexpr PicturePoint last_white{300, 470};
 

@@ -43,8 +43,8 @@ class PlantCanvas {
     // Walls every drawable closed cell that touches an open cell, even at a corner, unless it
     // was kept open: no stream can then leave the open space except through the kept gaps.
     void close_outline();
-    // Where two walls meet only at a corner with open cells on the other diagonal, walls one of
-    // those open cells, so that no particle slips between them.
+    // Where two walls meet only at a corner, walls one of the two cells on the other diagonal (a
+    // closed one where it can), so that no particle slips between them.
     void seal_corner_leaks();
 
   private:

@@ -19,8 +19,11 @@ const Vec2 centre{320, 240};
 
 constexpr double inner_circle_radius = 27;
 constexpr double outer_circle_radius = 41;
-constexpr double disc_radius = 60; // the ring where the branches start
-constexpr double gap_width = 7;    // pixels of each gap in the two circles
+// The disc's rim, where the branches start, is scalloped: its radius swings between 58 and 68.
+constexpr double disc_radius = 63;
+constexpr double rim_swing = 5;
+constexpr int rim_scallops = 12;
+constexpr double gap_width = 7; // pixels of each gap in the two circles
 constexpr double inner_gap_angles[] = {30, 90, 150, 210, 270, 330};
 constexpr double outer_gap_angles[] = {0, 60, 120, 180, 240, 300};
 
@@ -76,7 +79,7 @@ struct Leaf {
 
 const Leaf leaves[] = {
     {0, 0.45, -1, 50, 30, 8, LeafTone::plain},   {1, 0.55, 1, 45, 28, 8, LeafTone::plain},
-    {2, 0.45, -1, 50, 30, 9, LeafTone::plain},   {2, 0.72, -1, 45, 26, 7, LeafTone::marked},
+    {2, 0.16, 1, 50, 30, 9, LeafTone::plain},    {2, 0.72, -1, 45, 26, 7, LeafTone::marked},
     {3, 1.0, 0, 0, 30, 9, LeafTone::plain},      {4, 0.30, -1, 55, 28, 8, LeafTone::plain},
     {5, 0.55, 1, 50, 30, 8, LeafTone::plain},    {6, 0.35, 1, 50, 30, 8, LeafTone::plain},
     {6, 0.80, -1, 45, 26, 7, LeafTone::marked},  {7, 0.55, -1, 45, 28, 8, LeafTone::plain},
@@ -156,8 +159,20 @@ double channel_radius(int b, double fraction) {
 
 // ---- centre disc -------------------------------------------------------------------------------
 
+// The rim's radius in the direction of p.
+double rim_radius(Vec2 p) {
+    const double angle = std::atan2(p.y - centre.y, p.x - centre.x);
+    return disc_radius + rim_swing * std::cos(rim_scallops * angle);
+}
+
+bool inside_rim(Vec2 p) {
+    return length(p - centre) <= rim_radius(p);
+}
+
 void open_centre_disc(PlantCanvas& canvas) {
-    for_each_disc_cell(centre, disc_radius, [&](int x, int y) { canvas.open(x, y); });
+    const Vec2 reach{disc_radius + rim_swing, disc_radius + rim_swing};
+    for_each_cell_where(centre - reach, centre + reach, inside_rim,
+                        [&](int x, int y) { canvas.open(x, y); });
 }
 
 // A circle of wall around the centre, broken at the given angles.
@@ -176,7 +191,7 @@ void wall_broken_circle(PlantCanvas& canvas, double radius, const double (&gaps)
 // dark, so the first moves out of the start pixels are the plain radial ones.
 void paint_disc_dots(PlantCanvas& canvas) {
     DotSource dots(20260101);
-    for_each_disc_cell(centre, disc_radius, [&](int x, int y) {
+    for_each_disc_cell(centre, disc_radius + rim_swing, [&](int x, int y) {
         const double r = length(Vec2{static_cast<double>(x), static_cast<double>(y)} - centre);
         const bool near_start = std::abs(x - static_cast<int>(centre.x)) <= 3 &&
                                 std::abs(y - static_cast<int>(centre.y)) <= 3;
@@ -193,7 +208,8 @@ void paint_disc_dots(PlantCanvas& canvas) {
                 canvas.paint(x, y, plant_colours::disc_violet);
             else if (roll < 90)
                 canvas.paint(x, y, plant_colours::bud_tip);
-        } else if (r > outer_circle_radius + 1.5 && r < disc_radius - 1) {
+        } else if (r > outer_circle_radius + 1.5 &&
+                   r < rim_radius({static_cast<double>(x), static_cast<double>(y)}) - 1) {
             if (roll < 60)
                 canvas.paint(x, y, plant_colours::leaf);
             else if (roll < 90)
