@@ -153,9 +153,11 @@ constexpr bool is_interior(int x, int y) {
     return x > 0 && x < world_width - 1 && y > 0 && y < world_height - 1;
 }
 
-constexpr int sign_index(int value) {
-    return (value > 0) - (value < 0) + 1;
+// Rows of the direction table: (sign h + 1) * 3 + sign v + 1; (0, 0) is no move.
+constexpr int signs_index(int h, int v) {
+    return ((h > 0) - (h < 0) + 1) * 3 + (v > 0) - (v < 0) + 1;
 }
+constexpr int no_signs = signs_index(0, 0);
 
 // Drift by flow value: a direction code's offsets, and nothing for a colour marker or any other
 // value, so that the drift needs no test of its own.
@@ -171,8 +173,23 @@ struct DriftTable {
 };
 constexpr DriftTable drift;
 
-// The direction of a move: the direction whose offsets have the signs of (h, v), indexed by
-// (sign h + 1) * 3 + sign v + 1, then turned by the lowest two bits of the turn byte: 1 turns
+// The signs after a tie-break, by flow value and by the two tie-break bytes' lowest bits: an odd
+// byte pushes by +1, an even one by -1, and the cell's drift is added.
+struct TieBreakSigns {
+    uint8_t signs[256][4] = {};
+    constexpr TieBreakSigns() {
+        for (int flow_value = 0; flow_value < 256; ++flow_value)
+            for (int h_odd = 0; h_odd < 2; ++h_odd)
+                for (int v_odd = 0; v_odd < 2; ++v_odd)
+                    signs[flow_value][h_odd * 2 + v_odd] =
+                        static_cast<uint8_t>(signs_index((h_odd ? 1 : -1) + drift.dx[flow_value],
+                                                         (v_odd ? 1 : -1) + drift.dy[flow_value]));
+    }
+};
+constexpr TieBreakSigns tie_break;
+
+// The direction of a move: the direction whose offsets have the signs of (h, v), by their
+// signs_index, then turned by the lowest two bits of the turn byte: 1 turns
 // counter-clockwise, 3 clockwise, 0 and 2 keep it. (0, 0) has no direction and is never looked up.
 struct TurnedDirections {
     uint8_t table[9][4] = {};
@@ -241,21 +258,26 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     const int falling_diagonal = c3 - c7; // upper left minus lower right
     int h = falling_diagonal + rising_diagonal + c2 - c6;
     int v = falling_diagonal - rising_diagonal + c4 - c0;
-    // A crowd is never negative, so the usual threshold of 0 needs no sum.
+    int signs; // of the push plus the drift, as a row of the direction table
     if (p.threshold != 0 && crowd_around(around, offsets) < p.threshold) {
-        h = 0;
-        v = 0;
+        // Too few neighbours to push: only the drift moves the particle, and nothing is drawn.
+        signs = signs_index(drift.dx[flow_value], drift.dy[flow_value]);
     } else if ((h | v) == 0) {
-        h = ((random.next() & 1) << 1) - 1; // odd: +1, even: -1
-        v = ((random.next() & 1) << 1) - 1;
+        // A balanced or empty neighbourhood: two bytes choose a diagonal push.
+        const int h_odd = random.next() & 1;
+        const int v_odd = random.next() & 1;
+        signs = tie_break.signs[flow_value][h_odd * 2 + v_odd];
+    } else {
+        h += drift.dx[flow_value];
+        v += drift.dy[flow_value];
+        // Most particles in a packed stream end here: the crowd holds them against the drift.
+        if ((h | v) == 0)
+            return;
+        signs = signs_index(h, v);
     }
-    h += drift.dx[flow_value];
-    v += drift.dy[flow_value];
-
-    // Most particles in a packed stream end here: the crowd holds them against the drift.
-    if ((h | v) == 0)
+    if (signs == no_signs)
         return;
-    const int d = turned_direction.table[sign_index(h) * 3 + sign_index(v)][random.next() & 3];
+    const int d = turned_direction.table[signs][random.next() & 3];
 
     const int target = cell + offsets[d];
     if (occupancy[target] != 0)
