@@ -236,10 +236,23 @@ int crowd_around(const uint16_t* around, const int (&offsets)[direction_count]) 
 // Random draws with the cursor kept in a register for the whole step.
 struct RandomDraws {
     const RandomTable& bytes;
+    // For each cursor position, the lowest bits of the byte there (bit 1) and of the next one
+    // (bit 0): a whole tie-break in one read.
+    const uint8_t (&pair_bits)[256];
     uint8_t cursor;
 
     uint8_t next() { return bytes[cursor++]; }
+    int next_pair_bits() {
+        const int bits = pair_bits[cursor];
+        cursor = static_cast<uint8_t>(cursor + 2);
+        return bits;
+    }
 };
+
+void fill_pair_bits(const RandomTable& bytes, uint8_t (&pair_bits)[256]) {
+    for (int i = 0; i < 256; ++i)
+        pair_bits[i] = static_cast<uint8_t>((bytes[i] & 1) << 1 | (bytes[(i + 1) % 256] & 1));
+}
 
 // Push, drift, turn and move of one particle that is not fixed. `flow_value` is its cell's flow
 // byte, read once for both the colour pick-up and the drift; `offsets` lead to its neighbours.
@@ -264,9 +277,7 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
         signs = signs_index(drift.dx[flow_value], drift.dy[flow_value]);
     } else if ((h | v) == 0) {
         // A balanced or empty neighbourhood: two bytes choose a diagonal push.
-        const int h_odd = random.next() & 1;
-        const int v_odd = random.next() & 1;
-        signs = tie_break.signs[flow_value][h_odd * 2 + v_odd];
+        signs = tie_break.signs[flow_value][random.next_pair_bits()];
     } else {
         h += drift.dx[flow_value];
         v += drift.dy[flow_value];
@@ -330,7 +341,9 @@ template <class Writer, bool SomeOnBorder>
 void step_particles(ParticleWorld& world, const Writer& writer) {
     OccupancyGrid& occupancy = world.occupancy;
     const FlowMap& flow = world.flow;
-    RandomDraws random{world.random_bytes, world.random_cursor};
+    uint8_t pair_bits[256];
+    fill_pair_bits(world.random_bytes, pair_bits);
+    RandomDraws random{world.random_bytes, pair_bits, world.random_cursor};
 
     for (int32_t i = world.count - 1; i >= 0; --i) {
         Particle& p = *world.slots[i];
