@@ -204,6 +204,17 @@ struct TurnedDirections {
 };
 constexpr TurnedDirections turned_direction;
 
+// The same, as the cell offset to the target of a particle off the border.
+struct TurnedInteriorOffsets {
+    int table[9][4] = {};
+    constexpr TurnedInteriorOffsets() {
+        for (int signs = 0; signs < 9; ++signs)
+            for (int bits = 0; bits < 4; ++bits)
+                table[signs][bits] = interior_offsets[turned_direction.table[signs][bits]];
+    }
+};
+constexpr TurnedInteriorOffsets turned_interior_offset;
+
 constexpr bool is_border(int x, int y) {
     return !is_interior(x, y);
 }
@@ -288,13 +299,14 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     }
     if (signs == no_signs)
         return;
-    const int d = turned_direction.table[signs][random.next() & 3];
-
-    const int target = cell + offsets[d];
+    const int turn_bits = random.next() & 3;
+    const int target = cell + (Wrapping ? offsets[turned_direction.table[signs][turn_bits]]
+                                        : turned_interior_offset.table[signs][turn_bits]);
     if (occupancy[target] != 0)
         return;
     --occupancy[cell];
 
+    const int d = turned_direction.table[signs][turn_bits];
     int x = p.x + direction_dx[d];
     int y = p.y + direction_dy[d];
     if (Wrapping) {
@@ -338,7 +350,7 @@ bool anyone_on_border(const ParticleWorld& world) {
 }
 
 template <class Writer, bool SomeOnBorder>
-void step_particles(ParticleWorld& world, const Writer& writer) {
+void step_particles(ParticleWorld& world, const Writer writer) {
     OccupancyGrid& occupancy = world.occupancy;
     const FlowMap& flow = world.flow;
     uint8_t pair_bits[256];
