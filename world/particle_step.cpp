@@ -269,7 +269,7 @@ void fill_pair_bits(const RandomTable& bytes, uint8_t (&pair_bits)[256]) {
 // byte, read once for both the colour pick-up and the drift; `offsets` lead to its neighbours.
 // A target is occupied exactly when its count, read before the move, is not 0.
 template <bool Wrapping>
-ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, int cell,
+ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, intptr_t cell,
                                         uint8_t flow_value, const int (&offsets)[direction_count],
                                         RandomDraws& random) {
     // The push points away from the more crowded side: the left column minus the right column,
@@ -300,8 +300,8 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     if (signs == no_signs)
         return;
     const int turn_bits = random.next() & 3;
-    const int target = cell + (Wrapping ? offsets[turned_direction.table[signs][turn_bits]]
-                                        : turned_interior_offset.table[signs][turn_bits]);
+    const intptr_t target = cell + (Wrapping ? offsets[turned_direction.table[signs][turn_bits]]
+                                             : turned_interior_offset.table[signs][turn_bits]);
     if (occupancy[target] != 0)
         return;
     --occupancy[cell];
@@ -325,7 +325,7 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
 // Particles standing on a border cell, which only a direct placement can produce.
 // Takes the draws by value and returns the new cursor, so that the hot loop keeps its cursor in a
 // register.
-ZAFIMU_RARE uint8_t move_particle_on_border(OccupancyGrid& occupancy, Particle& p, int cell,
+ZAFIMU_RARE uint8_t move_particle_on_border(OccupancyGrid& occupancy, Particle& p, intptr_t cell,
                                             uint8_t flow_value, RandomDraws random) {
     const WrappedOffsets wrapped(p.x, p.y);
     move_particle<true>(occupancy, p, cell, flow_value, wrapped.offset, random);
@@ -361,7 +361,7 @@ void step_particles(ParticleWorld& world, const Writer writer) {
         Particle& p = *world.slots[i];
         if (p.slot != i)
             continue;
-        const int cell = cell_index(p.x, p.y);
+        const intptr_t cell = cell_index(p.x, p.y);
         const uint8_t flow_value = flow[cell];
         if (flow_value >= first_marker_value) {
             const RgbColour& colour = marker_palette[entry_for_marker(flow_value)];
