@@ -7,12 +7,14 @@
 #include "world/world_setup.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
+// Exit status 1 is kept for "no frame matched"; every error ends with 2.
 int fail(const std::string& message) {
     std::fprintf(stderr, "zafimu-render: %s\n", message.c_str());
-    return 1;
+    return 2;
 }
 
 bool write_png_file(const std::string& path, const RgbImage& image, std::string& error) {
@@ -28,6 +30,46 @@ bool write_raw_file(const std::string& path, const MemoryFrame& frame, std::stri
                    frame.bytes.size();
         },
         error);
+}
+
+bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    if (stream == nullptr) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    bytes.clear();
+    uint8_t buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool ok = std::ferror(stream) == 0;
+    std::fclose(stream);
+    if (!ok)
+        error = "cannot read '" + path + "'";
+    return ok;
+}
+
+// Steps the world until a frame equals the wanted bytes; prints its number.
+int find_frame(const RenderOptions& options, MemoryFrame& frame) {
+    std::vector<uint8_t> wanted;
+    std::string error;
+    if (!read_whole_file(options.find_frame_path, wanted, error))
+        return fail(error);
+    if (wanted.size() != frame.bytes.size())
+        return fail("'" + options.find_frame_path + "' holds " + std::to_string(wanted.size()) +
+                    " bytes, a frame at this depth has " + std::to_string(frame.bytes.size()));
+    ParticleWorld& world = the_world();
+    setup_world(world, the_pools(), embedded_picture());
+    for (long number = 1; number <= options.max_frames; ++number) {
+        render_frame_into(world, frame.target, frame.format);
+        if (frame.bytes == wanted) {
+            std::printf("frame %ld\n", number);
+            return 0;
+        }
+    }
+    std::printf("no frame up to %ld matches\n", options.max_frames);
+    return 1;
 }
 
 } // namespace
@@ -51,6 +93,8 @@ int main(int argc, char** argv) {
 
     MemoryFrame frame(options.bits_per_pixel, options.red_mask, options.green_mask,
                       options.blue_mask);
+    if (!options.find_frame_path.empty())
+        return find_frame(options, frame);
     ParticleWorld& world = the_world();
     setup_world(world, the_pools(), embedded_picture());
     for (long i = 0; i < options.frames; ++i)

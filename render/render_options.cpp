@@ -55,13 +55,16 @@ ParsedOptions failure(std::string message) {
 const char* render_usage() {
     return "usage: zafimu-render [--frames N] [--bpp 8|16|24|32] [--masks R,G,B]\n"
            "                     [--raw FILE] [--png FILE] [--picture-png FILE]\n"
+           "                     [--find-frame FILE [--max-frames N]]\n"
            "  --frames N          step the world N times after set-up (default 1)\n"
            "  --bpp B             bits per pixel of the frame (default 32)\n"
            "  --masks R,G,B       channel masks in hex for 16, 24 and 32 bits\n"
            "                      (defaults: F800,07E0,001F at 16; FF0000,FF00,FF otherwise)\n"
            "  --raw FILE          write frame N's bytes, rows at a pitch of 640 x bytes per pixel\n"
            "  --png FILE          write frame N as a PNG\n"
-           "  --picture-png FILE  write the embedded picture as a PNG\n";
+           "  --picture-png FILE  write the embedded picture as a PNG\n"
+           "  --find-frame FILE   print the number of the first frame, up to --max-frames\n"
+           "                      (default 10000), whose raw bytes equal FILE; exit 1 if none\n";
 }
 
 ParsedOptions parse_render_options(int argc, const char* const* argv) {
@@ -78,7 +81,8 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
             return parsed;
         }
         const bool takes_value = name == "--frames" || name == "--bpp" || name == "--masks" ||
-                                 name == "--raw" || name == "--png" || name == "--picture-png";
+                                 name == "--raw" || name == "--png" || name == "--picture-png" ||
+                                 name == "--find-frame" || name == "--max-frames";
         if (!takes_value)
             return failure("unknown option '" + name + "'");
         if (i + 1 >= argc)
@@ -99,6 +103,12 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
                 return failure(std::string("--masks needs three hex masks R,G,B, not '") + value +
                                "'");
             masks_given = true;
+        } else if (name == "--max-frames") {
+            if (!parse_count(value, options.max_frames) || options.max_frames < 1)
+                return failure(std::string("--max-frames needs a whole number of 1 or more, not '") +
+                               value + "'");
+        } else if (name == "--find-frame") {
+            options.find_frame_path = value;
         } else if (name == "--raw") {
             options.raw_path = value;
         } else if (name == "--png") {
@@ -106,7 +116,7 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
         } else {
             options.picture_png_path = value;
         }
-        if (*value == '\0' && name != "--frames")
+        if (*value == '\0')
             return failure("option " + name + " needs a non-empty value");
     }
 

@@ -13,6 +13,8 @@ struct RenderOptions {
     std::string raw_path;     // raw bytes of the last frame
     std::string png_path;     // the last frame as a PNG
     std::string picture_png_path; // the embedded picture as a PNG
+    std::string find_frame_path;  // raw frame to look for among frames 1..max_frames
+    long max_frames = 10000;
 };
 
 struct ParsedOptions {
