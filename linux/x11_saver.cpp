@@ -227,9 +227,12 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
             XFlush(display);
         }
 
-        // Waiting blocks unless another frame can be drawn at once (a period of 0 with a
-        // finished copy); the signals are looked at either way.
-        const bool more_now = (state.frame_wanted || state.repaint_wanted) && presenter.ready();
+        // Waiting blocks unless there is something to do at once (another frame with a period
+        // of 0); the signals are looked at either way.
+        // Events that Xlib already read while writing (it reads to avoid a deadlock) would not
+        // wake poll(), so they count as work to do now.
+        const bool more_now = ((state.frame_wanted || state.repaint_wanted) && presenter.ready()) ||
+                              XEventsQueued(display, QueuedAlready) > 0;
         pollfd waits[3] = {
             {ConnectionNumber(display), POLLIN, 0}, {stop_signals, POLLIN, 0}, {timer, POLLIN, 0}};
         const nfds_t wait_count = timer >= 0 ? 3 : 2;
