@@ -185,7 +185,8 @@ void present_frame(const SaverOptions& options, const SaverWindow& saver, FrameP
 
 // ---- The loop --------------------------------------------------------------------------------
 
-int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& presenter) {
+int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& presenter,
+             int stop_signals) {
     Display* display = saver.display;
     setup_world(the_world(), the_pools(), embedded_picture());
 
@@ -198,7 +199,6 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
     }
     FrameRateMeter meter;
 
-    const int stop_signals = open_stop_signals();
     const int timer = open_frame_timer(options.delay_us);
     LoopState state;
     if (stop_signals < 0 || (options.delay_us > 0 && timer < 0)) {
@@ -253,8 +253,6 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
 
     if (timer >= 0)
         close(timer);
-    if (stop_signals >= 0)
-        close(stop_signals);
     if (font != nullptr)
         XFreeFont(display, font);
     XFreeGC(display, gc);
@@ -264,10 +262,14 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
 } // namespace
 
 int run_saver(const SaverOptions& options) {
+    // Blocked from the start, so that a stop request during set-up also ends in an orderly way.
+    const int stop_signals = open_stop_signals();
     const char* name = options.display_name.empty() ? nullptr : options.display_name.c_str();
     Display* display = XOpenDisplay(name);
     if (display == nullptr) {
         std::fprintf(stderr, "zafimu: cannot open display '%s'\n", XDisplayName(name));
+        if (stop_signals >= 0)
+            close(stop_signals);
         return 1;
     }
     install_x_error_handler();
@@ -281,10 +283,12 @@ int run_saver(const SaverOptions& options) {
     } else if (!presenter.create(display, saver.visual, saver.depth, options.use_shm, error)) {
         std::fprintf(stderr, "zafimu: %s\n", error.c_str());
     } else {
-        status = run_loop(options, saver, presenter);
+        status = run_loop(options, saver, presenter, stop_signals);
     }
     presenter.destroy();
     close_saver_window(saver);
     XCloseDisplay(display);
+    if (stop_signals >= 0)
+        close(stop_signals);
     return status;
 }

@@ -4,6 +4,8 @@
 //   x_window_probe grab ID X Y WIDTH HEIGHT FILE writes WIDTH*HEIGHT pixels, rows packed at
 //                                                WIDTH x bytes per pixel, low byte first; prints
 //                                                "depth D bpp B"
+//   x_window_probe colormap ID                   prints the window's colormap id, then
+//                                                "INDEX RED GREEN BLUE" (8 bits) per cell
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <csignal>
@@ -102,6 +104,22 @@ int grab(Display* display, Window window, int x, int y, int width, int height, c
     return 0;
 }
 
+int print_colormap(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return fail("no such window");
+    std::printf("colormap 0x%lx\n", attributes.colormap);
+    const int cells = attributes.visual->map_entries;
+    std::vector<XColor> colours(static_cast<size_t>(cells));
+    for (int i = 0; i < cells; ++i)
+        colours[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(i);
+    XQueryColors(display, attributes.colormap, colours.data(), cells);
+    for (const XColor& colour : colours)
+        std::printf("%lu %d %d %d\n", colour.pixel, colour.red >> 8, colour.green >> 8,
+                    colour.blue >> 8);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,8 +133,11 @@ int main(int argc, char** argv) {
     else if (argc == 8 && std::strcmp(argv[1], "grab") == 0)
         status = grab(display, std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]),
                       std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), argv[7]);
+    else if (argc == 3 && std::strcmp(argv[1], "colormap") == 0)
+        status = print_colormap(display, std::strtoul(argv[2], nullptr, 0));
     else
-        std::fprintf(stderr, "usage: x_window_probe window W H [DEPTH] | grab ID X Y W H FILE\n");
+        std::fprintf(stderr, "usage: x_window_probe window W H [DEPTH] | grab ID X Y W H FILE | "
+                             "colormap ID\n");
     XCloseDisplay(display);
     return status;
 }

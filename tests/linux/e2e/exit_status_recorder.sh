@@ -6,12 +6,15 @@ status_file=$1 stderr_file=$2
 shift 2
 "$@" 2>"$stderr_file" &
 child=$!
-trap 'kill -TERM "$child" 2>/dev/null' TERM
-trap 'kill -INT "$child" 2>/dev/null' INT
-# wait returns early when a trapped signal arrives; wait again until the child has really ended.
+interrupted=
+trap 'interrupted=1; kill -TERM "$child" 2>/dev/null' TERM
+trap 'interrupted=1; kill -INT "$child" 2>/dev/null' INT
+# A trapped signal makes wait return early with 128 + its number; then wait again, which gives
+# the child's own status once it has ended.
 while :; do
+    interrupted=
     wait "$child"
     status=$?
-    kill -0 "$child" 2>/dev/null || break
+    [ -n "$interrupted" ] || break
 done
 echo "$status" >"$status_file"

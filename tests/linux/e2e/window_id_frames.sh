@@ -44,10 +44,24 @@ shown=$(find_shown_frame "$window" 80 60 "${format[@]}") || fail "$label: the wi
 sleep 0.5
 later=$(find_shown_frame "$window" 80 60 "${format[@]}") || fail "$label: the window shows no frame later on"
 [ "$later" -gt "$shown" ] || fail "$label: the animation did not advance ($shown, then $later)"
+if [ "$bpp" = 8 ]; then
+    # The window shows the palette's colours while zafimu runs, and gets its colormap back after.
+    "$PROBE" colormap "$window" >"$work/colours"
+    for cell in "0 0 0 0" "28 0 255 0" "100 109 36 0" "147 145 145 255" "241 255 145 85" \
+        "255 255 255 255"; do
+        grep -qx "$cell" "$work/colours" || fail "$label: colormap cell not '$cell'"
+    done
+    before_colormap=$(head -1 "$work/colours")
+fi
 kill -TERM "$saver"
 wait_for_exit "$saver" 5
 [ "$exit_status" = 0 ] || fail "$label: SIGTERM gave status $exit_status"
 [ ! -s "$work/zafimu.err" ] || fail "$label: zafimu wrote to stderr: $(cat "$work/zafimu.err")"
+if [ "$bpp" = 8 ]; then
+    after_colormap=$("$PROBE" colormap "$window" | head -1)
+    [ "$after_colormap" != "$before_colormap" ] || fail "$label: the window kept zafimu's colormap"
+    pass "$label: the window showed the 3-3-2 palette and got its own colormap back"
+fi
 pass "$label: running window showed frames $shown and $later; SIGTERM gave status 0"
 
 # A fixed frame count leaves exactly that frame behind, both with and without shared memory.
