@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How zafimu starts and ends: usage errors, a missing window, SIGTERM and SIGINT, its window
-# closed by a key or destroyed by its owner, -root with and without $XSCREENSAVER_WINDOW, no
-# busy waiting, and no leak over 1,000 frames under valgrind.
+# closed by a key or destroyed by its owner, resizing, -root with and without
+# $XSCREENSAVER_WINDOW, no busy waiting, and no leak over 1,000 frames under valgrind.
 # Usage: saver_lifecycle.sh DISPLAY_NUMBER
 source "$(dirname "$0")/x_test_lib.sh"
 start_xvfb "$1" 1024x768x24
@@ -49,6 +49,22 @@ for key in q Escape; do
     [ "$exit_status" = 0 ] || fail "$key gave status $exit_status"
 done
 pass "q and Escape end the window with status 0, other keys do not"
+
+# A resized window shows the frame centred again at once, even when the next frame is a minute
+# away: frame 1 is repainted, and the new area around it is black.
+"$ZAFIMU" -delay 60000000 & saver=$!
+started_pids+=("$saver")
+window=$(xdotool search --sync --onlyvisible --name '^zafimu$' | head -1)
+sleep 0.3
+xdotool windowsize "$window" 900 700
+sleep 0.5
+frame=$(find_shown_frame "$window" 130 110 --bpp 32) || fail "the resized window shows no frame"
+[ "$frame" = 1 ] || fail "the resized window shows frame $frame, not frame 1"
+"$PROBE" grab "$window" 0 0 900 110 "$work/band.raw" >/dev/null
+cmp -s -n $((900 * 110 * 4)) "$work/band.raw" /dev/zero || fail "the resized window's top band is not black"
+kill -TERM "$saver"
+wait_for_exit "$saver" 5
+pass "a resized window shows the same frame centred on black"
 
 # -root draws on the root window when $XSCREENSAVER_WINDOW is not set.
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
