@@ -24,8 +24,9 @@ done
 pass "a raw stream of frames 3, 5 and 7 equals their --raw files"
 
 "$RENDER" --frames 30 --every 3 --gif "$work/a.gif" --png "$work/last.png"
-[ "$(identify "$work/a.gif" | wc -l)" = 10 ] || fail "the GIF does not hold 10 frames"
-identify "$work/a.gif" | head -1 | grep -q 'GIF 640x480' || fail "the GIF is not 640x480"
+identify "$work/a.gif" >"$work/identify.txt"
+[ "$(wc -l < "$work/identify.txt")" = 10 ] || fail "the GIF does not hold 10 frames"
+grep -q '^[^ ]*\[0\] GIF 640x480 ' "$work/identify.txt" || fail "the GIF is not 640x480"
 pass "a GIF of every third frame of 1..30 holds 10 frames"
 
 status=0

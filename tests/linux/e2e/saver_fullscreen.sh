@@ -10,7 +10,7 @@ start_fullscreen() {
     xdotool mousemove 100 100
     "$ZAFIMU" -fullscreen 2>"$work/err" & saver=$!
     started_pids+=("$saver")
-    window=$(xdotool search --sync --onlyvisible --name '^zafimu$' | head -1)
+    window=$(xdotool search --sync --onlyvisible --name '^zafimu$' | awk 'NR == 1')
     sleep 0.3
 }
 

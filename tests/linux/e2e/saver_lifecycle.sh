@@ -54,7 +54,7 @@ pass "q and Escape end the window with status 0, other keys do not"
 # away: frame 1 is repainted, and the new area around it is black.
 "$ZAFIMU" -delay 60000000 & saver=$!
 started_pids+=("$saver")
-window=$(xdotool search --sync --onlyvisible --name '^zafimu$' | head -1)
+window=$(xdotool search --sync --onlyvisible --name '^zafimu$' | awk 'NR == 1')
 sleep 0.3
 xdotool windowsize "$window" 900 700
 sleep 0.5

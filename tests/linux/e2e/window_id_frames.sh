@@ -58,7 +58,7 @@ wait_for_exit "$saver" 5
 [ "$exit_status" = 0 ] || fail "$label: SIGTERM gave status $exit_status"
 [ ! -s "$work/zafimu.err" ] || fail "$label: zafimu wrote to stderr: $(cat "$work/zafimu.err")"
 if [ "$bpp" = 8 ]; then
-    after_colormap=$("$PROBE" colormap "$window" | head -1)
+    after_colormap=$("$PROBE" colormap "$window" | awk 'NR == 1')
     [ "$after_colormap" != "$before_colormap" ] || fail "$label: the window kept zafimu's colormap"
     pass "$label: the window showed the 3-3-2 palette and got its own colormap back"
 fi
