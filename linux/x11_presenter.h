@@ -1,6 +1,5 @@
-// The frame image and its transfer to the window: through MIT-SHM when the server offers it
-// (one shared buffer, reused only after the server reports the copy complete), else through a
-// plain XPutImage.
+// The frame image and its copy into the window: MIT-SHM when the server offers it (the buffer is
+// reused only after the server reports the copy complete), else plain XPutImage.
 #pragma once
 
 #include "display/pixel_encoding.h"

@@ -227,10 +227,9 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
             XFlush(display);
         }
 
-        // Waiting blocks unless there is something to do at once (another frame with a period
-        // of 0); the signals are looked at either way.
-        // Events that Xlib already read while writing (it reads to avoid a deadlock) would not
-        // wake poll(), so they count as work to do now.
+        // Waiting blocks unless there is something to do at once: another frame (a period of
+        // 0), or events that Xlib already read while writing (it reads to avoid a deadlock),
+        // which would not wake poll(). The signals are looked at either way.
         const bool more_now = ((state.frame_wanted || state.repaint_wanted) && presenter.ready()) ||
                               XEventsQueued(display, QueuedAlready) > 0;
         pollfd waits[3] = {

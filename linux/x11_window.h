@@ -1,6 +1,5 @@
-// The window the saver draws in: its own (optionally covering the screen), the root window or
-// $XSCREENSAVER_WINDOW, or a window given by id, together with the pixel format, the palette
-// colormap for 8-bit PseudoColor and the hidden pointer of the full-screen mode.
+// The window the saver draws in (its own, the root or $XSCREENSAVER_WINDOW, or one given by id)
+// with its pixel format, the palette colormap for 8-bit PseudoColor and the full-screen pointer.
 #pragma once
 
 #include "linux/pointer_travel.h"
