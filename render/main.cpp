@@ -175,8 +175,7 @@ int main(int argc, char** argv) {
 
     if (!options.raw_path.empty() && !write_raw_file(options.raw_path, frame, error))
         return fail(error);
-    if (!options.png_path.empty() &&
-        !write_png_file(options.png_path, frame_to_image(frame), error))
+    if (!options.png_path.empty() && !write_png_file(options.png_path, frame_to_image(frame), error))
         return fail(error);
     return 0;
 }

@@ -117,9 +117,8 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
             masks_given = true;
         } else if (name == "--max-frames") {
             if (!parse_count(value, options.max_frames) || options.max_frames < 1)
-                return failure(
-                    std::string("--max-frames needs a whole number of 1 or more, not '") + value +
-                    "'");
+                return failure(std::string("--max-frames needs a whole number of 1 or more, not '") +
+                               value + "'");
         } else if (name == "--from") {
             if (!parse_count(value, options.first_frame) || options.first_frame < 1)
                 return failure(std::string("--from needs a whole number of 1 or more, not '") +
@@ -170,8 +169,8 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
     if (masks_given) {
         if (options.bits_per_pixel == 8)
             return failure("--masks does not apply at 8 bits per pixel (the 3-3-2 palette)");
-        const uint64_t limit =
-            options.bits_per_pixel == 32 ? 0x100000000ull : (1ull << options.bits_per_pixel);
+        const uint64_t limit = options.bits_per_pixel == 32 ? 0x100000000ull
+                                                            : (1ull << options.bits_per_pixel);
         for (uint32_t mask : masks) {
             if (mask >= limit)
                 return failure("--masks: a mask does not fit in " +
