@@ -14,8 +14,8 @@ fi
 
 out=$here/out
 mkdir -p "$out"
-"$here/build/render/zafimu-render" --frames 360 --every 3 --gif "$out/zafimu.gif"
+"$here/build/render/zafimu-render" --frames 900 --every 6 --gif "$out/zafimu.gif"
 "$here/build/render/zafimu-render" --frames 2000 --png "$out/zafimu-frame-2000.png"
 echo "zafimu: no display (DISPLAY is not set), so the animation was rendered instead:"
-echo "  $out/zafimu.gif              frames 1 to 360 as an animated GIF (6 seconds)"
+echo "  $out/zafimu.gif              frames 1 to 900 as an animated GIF (15 seconds)"
 echo "  $out/zafimu-frame-2000.png   frame 2000 as a still"
