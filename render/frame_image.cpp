@@ -23,8 +23,8 @@ RgbImage frame_to_image(const MemoryFrame& frame) {
     for (int y = 0; y < world_height; ++y) {
         const uint8_t* row = frame.bytes.data() + static_cast<size_t>(y) * frame.target.pitch;
         for (int x = 0; x < world_width; ++x) {
-            uint32_t value = load_pixel(row + x * frame.format.bytes_per_pixel,
-                                        frame.format.bytes_per_pixel);
+            uint32_t value =
+                load_pixel(row + x * frame.format.bytes_per_pixel, frame.format.bytes_per_pixel);
             DecodedColour colour = decode_pixel(frame.format, value);
             *out++ = colour.red;
             *out++ = colour.green;

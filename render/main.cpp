@@ -1,12 +1,19 @@
 // zafimu-render: sets the world up with the embedded picture, steps it N frames into memory and
-// writes the last frame (raw or PNG) and, if asked, the picture itself.
+// writes the last frame (raw or PNG), a range of frames (animated GIF, raw or y4m stream) and, if
+// asked, the picture itself.
 #include "render/frame_image.h"
+#include "render/frame_stream.h"
+#include "render/gif_output.h"
 #include "render/output_file.h"
+#include "render/progress_bar.h"
 #include "render/render_options.h"
 #include "world/frame.h"
 #include "world/world_setup.h"
 
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -72,6 +79,42 @@ int find_frame(const RenderOptions& options, MemoryFrame& frame) {
     return 1;
 }
 
+int64_t monotonic_us() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+bool in_animated_range(const RenderOptions& options, long number) {
+    return number >= options.first_frame && (number - options.first_frame) % options.every == 0;
+}
+
+// Steps frames 1..N; the frames of the animated range also go to the GIF and the stream, when
+// they are given.
+bool render_frames(const RenderOptions& options, MemoryFrame& frame, GifAnimationWriter* gif,
+                   std::FILE* stream, std::string& error) {
+    ParticleWorld& world = the_world();
+    setup_world(world, the_pools(), embedded_picture());
+    const StreamFormat format = options.stream_y4m ? StreamFormat::y4m : StreamFormat::raw;
+    ProgressBar progress(stderr, isatty(STDERR_FILENO) == 1, options.frames, monotonic_us());
+    for (long number = 1; number <= options.frames; ++number) {
+        render_frame_into(world, frame.target, frame.format);
+        if (in_animated_range(options, number)) {
+            if (gif != nullptr && !gif->add_frame(frame.bytes.data(), frame.target.pitch)) {
+                error = "cannot write '" + options.gif_path + "'";
+                break;
+            }
+            if (stream != nullptr && !write_stream_frame(stream, format, frame)) {
+                error = "cannot write frames to standard output";
+                break;
+            }
+        }
+        progress.update(number, monotonic_us());
+    }
+    progress.finish();
+    return error.empty();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -95,10 +138,40 @@ int main(int argc, char** argv) {
                       options.blue_mask);
     if (!options.find_frame_path.empty())
         return find_frame(options, frame);
-    ParticleWorld& world = the_world();
-    setup_world(world, the_pools(), embedded_picture());
-    for (long i = 0; i < options.frames; ++i)
-        render_frame_into(world, frame.target, frame.format);
+
+    std::FILE* stream = nullptr;
+    if (options.stream) {
+        if (isatty(STDOUT_FILENO) == 1)
+            return fail("--stream writes binary frames: send standard output to a file or a pipe");
+        std::signal(SIGPIPE, SIG_IGN); // a reader that quits early becomes a write error
+        stream = stdout;
+        if (!write_stream_header(stream, options.stream_y4m ? StreamFormat::y4m : StreamFormat::raw,
+                                 options.every))
+            return fail("cannot write frames to standard output");
+    }
+    std::string render_error;
+    if (!options.gif_path.empty()) {
+        const int delay =
+            options.gif_delay_cs != 0 ? options.gif_delay_cs : gif_delay_for_steps(options.every);
+        const bool written = write_file_atomically(
+            options.gif_path,
+            [&](std::FILE* file) {
+                GifAnimationWriter gif;
+                const bool opened = gif.open(file, delay);
+                const bool rendered =
+                    opened && render_frames(options, frame, &gif, stream, render_error);
+                return gif.close() && rendered;
+            },
+            error);
+        if (!render_error.empty())
+            return fail(render_error);
+        if (!written)
+            return fail(error);
+    } else if (!render_frames(options, frame, nullptr, stream, render_error)) {
+        return fail(render_error);
+    }
+    if (stream != nullptr && std::fflush(stream) != 0)
+        return fail("cannot write frames to standard output");
 
     if (!options.raw_path.empty() && !write_raw_file(options.raw_path, frame, error))
         return fail(error);

@@ -56,6 +56,8 @@ const char* render_usage() {
     return "usage: zafimu-render [--frames N] [--bpp 8|16|24|32] [--masks R,G,B]\n"
            "                     [--raw FILE] [--png FILE] [--picture-png FILE]\n"
            "                     [--find-frame FILE [--max-frames N]]\n"
+           "                     [--from F] [--every K] [--gif FILE [--gif-delay CS]]\n"
+           "                     [--stream raw|y4m]\n"
            "  --frames N          step the world N times after set-up (default 1)\n"
            "  --bpp B             bits per pixel of the frame (default 32)\n"
            "  --masks R,G,B       channel masks in hex for 16, 24 and 32 bits\n"
@@ -64,13 +66,20 @@ const char* render_usage() {
            "  --png FILE          write frame N as a PNG\n"
            "  --picture-png FILE  write the embedded picture as a PNG\n"
            "  --find-frame FILE   print the number of the first frame, up to --max-frames\n"
-           "                      (default 10000), whose raw bytes equal FILE; exit 1 if none\n";
+           "                      (default 10000), whose raw bytes equal FILE; exit 1 if none\n"
+           "  --from F            first frame of the animated outputs (default 1)\n"
+           "  --every K           keep every K-th frame of F..N in animated outputs (default 1)\n"
+           "  --gif FILE          write frames F..N as an animated GIF (at 8 bits per pixel)\n"
+           "  --gif-delay CS      hundredths of a second per GIF frame (default: real time)\n"
+           "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
+           "A progress bar appears on standard error for long renders when it is a terminal.\n";
 }
 
 ParsedOptions parse_render_options(int argc, const char* const* argv) {
     ParsedOptions parsed;
     RenderOptions& options = parsed.options;
     bool masks_given = false;
+    bool bits_given = false;
     uint32_t masks[3] = {0, 0, 0};
 
     for (int i = 1; i < argc; ++i) {
@@ -82,7 +91,9 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
         }
         const bool takes_value = name == "--frames" || name == "--bpp" || name == "--masks" ||
                                  name == "--raw" || name == "--png" || name == "--picture-png" ||
-                                 name == "--find-frame" || name == "--max-frames";
+                                 name == "--find-frame" || name == "--max-frames" ||
+                                 name == "--from" || name == "--every" || name == "--gif" ||
+                                 name == "--gif-delay" || name == "--stream";
         if (!takes_value)
             return failure("unknown option '" + name + "'");
         if (i + 1 >= argc)
@@ -98,6 +109,7 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
             if (!parse_count(value, bits) || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
                 return failure(std::string("--bpp must be 8, 16, 24 or 32, not '") + value + "'");
             options.bits_per_pixel = static_cast<uint32_t>(bits);
+            bits_given = true;
         } else if (name == "--masks") {
             if (!parse_masks(value, masks))
                 return failure(std::string("--masks needs three hex masks R,G,B, not '") + value +
@@ -107,6 +119,28 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
             if (!parse_count(value, options.max_frames) || options.max_frames < 1)
                 return failure(std::string("--max-frames needs a whole number of 1 or more, not '") +
                                value + "'");
+        } else if (name == "--from") {
+            if (!parse_count(value, options.first_frame) || options.first_frame < 1)
+                return failure(std::string("--from needs a whole number of 1 or more, not '") +
+                               value + "'");
+        } else if (name == "--every") {
+            if (!parse_count(value, options.every) || options.every < 1)
+                return failure(std::string("--every needs a whole number of 1 or more, not '") +
+                               value + "'");
+        } else if (name == "--gif-delay") {
+            long delay = 0;
+            if (!parse_count(value, delay) || delay < 1 || delay > 65535)
+                return failure(std::string("--gif-delay needs hundredths of a second from 1 to "
+                                           "65535, not '") +
+                               value + "'");
+            options.gif_delay_cs = static_cast<int>(delay);
+        } else if (name == "--gif") {
+            options.gif_path = value;
+        } else if (name == "--stream") {
+            if (std::strcmp(value, "raw") != 0 && std::strcmp(value, "y4m") != 0)
+                return failure(std::string("--stream must be raw or y4m, not '") + value + "'");
+            options.stream = true;
+            options.stream_y4m = std::strcmp(value, "y4m") == 0;
         } else if (name == "--find-frame") {
             options.find_frame_path = value;
         } else if (name == "--raw") {
@@ -118,6 +152,18 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
         }
         if (*value == '\0')
             return failure("option " + name + " needs a non-empty value");
+    }
+
+    const bool animated = !options.gif_path.empty() || options.stream;
+    if (animated && !options.find_frame_path.empty())
+        return failure("--find-frame does not combine with --gif or --stream");
+    if (animated && options.first_frame > options.frames)
+        return failure("--from " + std::to_string(options.first_frame) +
+                       " is after the last frame, --frames " + std::to_string(options.frames));
+    if (!options.gif_path.empty()) {
+        if (bits_given && options.bits_per_pixel != 8)
+            return failure("--gif needs 8 bits per pixel (its palette is the 3-3-2 palette)");
+        options.bits_per_pixel = 8;
     }
 
     if (masks_given) {

@@ -15,6 +15,13 @@ struct RenderOptions {
     std::string picture_png_path; // the embedded picture as a PNG
     std::string find_frame_path;  // raw frame to look for among frames 1..max_frames
     long max_frames = 10000;
+    // Animated output: frames first_frame..frames, keeping every `every`-th.
+    long first_frame = 1;
+    long every = 1;
+    std::string gif_path;    // animated GIF of the range (frames at 8 bits per pixel)
+    int gif_delay_cs = 0;    // 0: as close to real time as GIF allows
+    bool stream = false;     // the range on standard output
+    bool stream_y4m = false; // y4m instead of raw frames
 };
 
 struct ParsedOptions {
@@ -24,7 +31,8 @@ struct ParsedOptions {
     RenderOptions options;
 };
 
-// Reads argv[1..argc-1]. Masks default by depth unless --masks is given.
+// Reads argv[1..argc-1]. Masks default by depth unless --masks is given; --gif makes the depth 8
+// unless --bpp is given (and refuses any other).
 ParsedOptions parse_render_options(int argc, const char* const* argv);
 
 // Usage text for --help.

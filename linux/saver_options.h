@@ -1,0 +1,47 @@
+// Command line of the X11 saver, parsed without touching the display so it can be tested alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Where the frames go.
+enum class TargetMode {
+    own_window, // a window of its own (the default)
+    root,       // $XSCREENSAVER_WINDOW when set, else the root window
+    window_id,  // a window that another program created
+};
+
+constexpr long default_frame_delay_us = 16667; // one frame per 1/60 s
+constexpr long longest_frame_delay_us = 60000000;
+
+struct SaverOptions {
+    TargetMode target = TargetMode::own_window;
+    unsigned long window_id = 0;            // set when target is window_id
+    long delay_us = default_frame_delay_us; // time from the start of one frame to the next
+    bool show_fps = false;
+    bool fullscreen = false;  // own window only
+    bool use_shm = true;      // MIT-SHM when the server offers it
+    long frame_limit = 0;     // end after this many frames; 0: run until stopped
+    std::string display_name; // empty: $DISPLAY
+};
+
+struct ParsedSaverOptions {
+    bool ok = false;
+    bool show_help = false;
+    std::string error; // one line naming the problem when !ok
+    SaverOptions options;
+};
+
+// Reads argv[1..argc-1]. Every option takes one or two leading dashes; of -root, -window and
+// -window-id the last one given wins.
+ParsedSaverOptions parse_saver_options(int argc, const char* const* argv);
+
+// Reads a window id in decimal or 0x hex; false unless it is a possible X resource id (1 to
+// 0x1FFFFFFF).
+bool parse_window_id(const char* text, unsigned long& id);
+
+// One-line synopsis, used after an error and at the top of --help.
+const char* saver_synopsis();
+
+// Full usage text for --help.
+const char* saver_usage();

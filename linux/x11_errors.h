@@ -1,0 +1,27 @@
+// Asynchronous X protocol errors, collected instead of ending the process, so that the saver can
+// tell "its window was destroyed" (a normal end) from a real failure.
+#pragma once
+
+#include <X11/Xlib.h>
+
+struct XErrorRecord {
+    bool happened = false;
+    unsigned char error_code = 0;
+    unsigned char request_code = 0;
+    XID resource = 0;
+};
+
+// Installs the collecting handler; call once after the display is open.
+void install_x_error_handler();
+
+// The first error since the last take_x_error() or trap, then forgets it.
+XErrorRecord take_x_error();
+
+// Brackets a request whose failure is expected and answered locally (such as attaching shared
+// memory): end_x_error_trap syncs and returns the error the requests caused, if any.
+void begin_x_error_trap(Display* display);
+XErrorRecord end_x_error_trap(Display* display);
+
+// One line describing an error, for messages on standard error.
+const char* describe_x_error(Display* display, const XErrorRecord& error, char* buffer,
+                             int buffer_size);

@@ -1,0 +1,77 @@
+# Shared by the X11 saver's end-to-end tests: a private Xvfb display, waiting helpers, checks and
+# clean-up of every process a test started. Source it; then call start_xvfb.
+set -euo pipefail
+
+# Paths from CTest: ZAFIMU (the saver), RENDER (zafimu-render), PROBE (x_window_probe).
+: "${ZAFIMU:?}" "${RENDER:?}" "${PROBE:?}"
+
+work=$(mktemp -d)
+started_pids=()
+xvfb_pid=
+
+cleanup() {
+    local pid
+    for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# start_xvfb NUMBER WxHxDEPTH: starts Xvfb on :NUMBER and exports DISPLAY once it answers.
+start_xvfb() {
+    local number=$1 screen=$2 lock=/tmp/.X$1-lock
+    if [ -e "$lock" ] && ! kill -0 "$(tr -d ' ' < "$lock")" 2>/dev/null; then
+        rm -f "$lock" "/tmp/.X11-unix/X$number"
+    fi
+    Xvfb ":$number" -screen 0 "$screen" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$number"
+    local i
+    for i in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$work/xvfb.log" >&2
+    fail "Xvfb :$number did not start"
+}
+
+# wait_for_exit PID SECONDS: waits for a child and sets exit_status; fails on a timeout.
+wait_for_exit() {
+    local pid=$1 limit=$2 i
+    for i in $(seq $((limit * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            exit_status=0
+            wait "$pid" || exit_status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "process $pid still running after $limit s"
+}
+
+# still_running PID: true while the process lives.
+still_running() { kill -0 "$1" 2>/dev/null; }
+
+# frame_bytes BPP: bytes of one 640x480 frame.
+frame_bytes() { echo $((640 * 480 * $1 / 8)); }
+
+# find_shown_frame WINDOW X Y FORMAT...: grabs the 640x480 area at (X, Y) and prints the number of
+# the frame it shows in that renderer format (--bpp B [--masks R,G,B]); tries a few grabs.
+find_shown_frame() {
+    local window=$1 x=$2 y=$3; shift 3
+    local attempt number
+    for attempt in 1 2 3 4 5; do
+        "$PROBE" grab "$window" "$x" "$y" 640 480 "$work/shown.raw" >/dev/null
+        if number=$("$RENDER" "$@" --find-frame "$work/shown.raw" --max-frames 3000); then
+            echo "${number##* }"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}

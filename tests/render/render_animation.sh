@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# zafimu-render's animated outputs from the command line: a raw stream holds exactly the frames
+# --raw writes, a GIF holds the chosen frames, the progress bar shows on a terminal only, and
+# binary frames are never sent to a terminal.
+# Usage: RENDER=path/to/zafimu-render render_animation.sh
+set -euo pipefail
+: "${RENDER:?}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# Frames 3, 5 and 7 at 16 bits, as a raw stream, one after another.
+"$RENDER" --frames 7 --from 3 --every 2 --bpp 16 --stream raw >"$work/stream.raw"
+size=$((640 * 480 * 2))
+[ "$(stat -c %s "$work/stream.raw")" = $((3 * size)) ] || fail "the stream does not hold 3 frames"
+index=0
+for number in 3 5 7; do
+    "$RENDER" --frames "$number" --bpp 16 --raw "$work/expected.raw"
+    cmp -s <(tail -c +$((index * size + 1)) "$work/stream.raw" | head -c "$size") "$work/expected.raw" ||
+        fail "frame $number of the stream differs from --raw"
+    index=$((index + 1))
+done
+pass "a raw stream of frames 3, 5 and 7 equals their --raw files"
+
+"$RENDER" --frames 30 --every 3 --gif "$work/a.gif" --png "$work/last.png"
+identify "$work/a.gif" >"$work/identify.txt"
+[ "$(wc -l < "$work/identify.txt")" = 10 ] || fail "the GIF does not hold 10 frames"
+grep -q '^[^ ]*\[0\] GIF 640x480 ' "$work/identify.txt" || fail "the GIF is not 640x480"
+pass "a GIF of every third frame of 1..30 holds 10 frames"
+
+status=0
+"$RENDER" --frames 3 --gif "$work/missing/a.gif" 2>"$work/err" || status=$?
+[ "$status" = 2 ] && [ ! -e "$work/missing/a.gif" ] || fail "an unwritable GIF gave status $status"
+pass "an unwritable GIF path gives status 2 and no file"
+
+# The progress bar: drawn on a terminal for a render of more than a second (5,000 frames take
+# several), never into a file.
+script -qefc "$RENDER --frames 5000 --raw /dev/null" /dev/null >"$work/terminal.txt"
+grep -q '100%  5000/5000 frames' "$work/terminal.txt" || fail "no progress bar on a terminal: $(cat "$work/terminal.txt")"
+"$RENDER" --frames 5000 --raw /dev/null 2>"$work/err"
+[ ! -s "$work/err" ] || fail "a progress bar went into a file"
+pass "the progress bar shows on a terminal and not in a file"
+
+status=0
+script -qefc "$RENDER --frames 2 --stream raw" /dev/null >"$work/terminal.txt" || status=$?
+[ "$status" = 2 ] && grep -q 'standard output' "$work/terminal.txt" || fail "--stream to a terminal gave status $status"
+pass "--stream refuses to write frames to a terminal"
+
+# The README's animation is what the command under it makes today.
+readme_gif=$(cd "$(dirname "$0")/../.." && pwd)/docs/zafimu.gif
+"$RENDER" --frames 1800 --every 8 --gif "$work/readme.gif"
+cmp -s "$work/readme.gif" "$readme_gif" || fail "docs/zafimu.gif is not what its command makes now"
+pass "docs/zafimu.gif equals a fresh render"
