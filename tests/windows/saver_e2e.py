@@ -33,12 +33,23 @@ def check(condition, what):
 
 # --- Wine and the saver ------------------------------------------------------------------------
 
+def is_32_bit(program):
+    with open(program, "rb") as f:
+        data = f.read(4096)
+    header = int.from_bytes(data[0x3C:0x40], "little")
+    return int.from_bytes(data[header + 4:header + 6], "little") == 0x14C
+
+
 class Saver:
     """The saver and test tools installed in the Wine prefix."""
 
     def __init__(self, scr, tools):
         drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
-        self.system_dir = os.path.join(drive_c, "windows", "system32")
+        # A 32-bit program in a 64-bit prefix sees syswow64 as its system directory.
+        windows = os.path.join(drive_c, "windows")
+        wow = os.path.join(windows, "syswow64")
+        self.system_dir = wow if is_32_bit(scr) and os.path.isdir(wow) else os.path.join(
+            windows, "system32")
         self.dir = os.path.join(drive_c, "zafimu")
         os.makedirs(self.dir, exist_ok=True)
         shutil.copy(scr, os.path.join(self.dir, "zafimu.scr"))
@@ -399,7 +410,8 @@ def test_password(saver):
 
     # Without the registry value the first close request closes, without a prompt.
     reg("delete", desktop_key, "/v", "ScreenSaveUsePassword", "/f")
-    os.unlink(log_path)
+    if os.path.exists(log_path):
+        os.unlink(log_path)
     centre_pointer()
     process = saver.start("/s")
     if check(saver.wait_for_window() is not None, "win98 no password: saver started"):
