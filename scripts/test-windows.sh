@@ -35,7 +35,7 @@ e2e x86_64 display --depth 24
 echo "== 16 bits per pixel"
 wine_session_set_depth 16
 e2e i686 display --depth 16
-echo "== 8 bits per pixel (reported, not required)"
+echo "== 8 bits per pixel"
 wine_session_set_depth 8
 e2e i686 display --depth 8
 wine_session_stop

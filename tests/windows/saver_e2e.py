@@ -273,12 +273,10 @@ def test_display(saver, render, depth):
             break
     detail = "frame %s" % found if found is not None else "no match, %d lit pixels" % (
         lit_pixels(capture) if capture else -1)
-    if depth == 8:
-        print("info 8 bpp: screen area at (%d, %d) vs zafimu-render: %s"
-              % (FRAME_X, FRAME_Y, detail))
-    else:
-        check(found is not None, "%d bpp: the 640x480 area at (%d, %d) equals zafimu-render's %s"
-              % (depth, FRAME_X, FRAME_Y, detail))
+    # At 8 bits the X server's colour map may order colours its own way: the screen's colours
+    # are mapped back to 3-3-2 palette indices before the comparison.
+    check(found is not None, "%d bpp: the 640x480 area at (%d, %d) equals zafimu-render's %s"
+          % (depth, FRAME_X, FRAME_Y, detail))
     xdotool("key", "space")
     check(ended_with(process, 15) == 0, "%d bpp: a key press ends the saver with 0" % depth)
     finish(saver, process)
