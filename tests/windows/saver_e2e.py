@@ -436,6 +436,26 @@ def test_password(saver):
     reg("delete", app_key, "/v", "Version", "/f")
 
 
+def session_process(name):
+    """The busiest process of this Wine session (by WINEPREFIX) whose command line names
+    `name` (the launcher's own processes name it too)."""
+    found = []
+    wanted = ("WINEPREFIX=" + os.environ["WINEPREFIX"]).encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                command = f.read()
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                environment = f.read().split(b"\0")
+        except OSError:
+            continue
+        if name.encode() in command and wanted in environment:
+            found.append(int(entry))
+    return max(found, key=process_cpu_seconds) if found else None
+
+
 def process_cpu_seconds(pid):
     fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
@@ -448,16 +468,18 @@ def test_measure(saver, render, seconds):
         print("measure: no saver window")
         return
     time.sleep(2.0)
-    pids = subprocess.run(["pgrep", "-f", "zafimu.scr"], capture_output=True,
-                          text=True).stdout.split()
-    pid = int(pids[0])
-    server = int(subprocess.run(["pgrep", "-x", "wineserver"], capture_output=True,
-                                text=True).stdout.split()[0])
-    start_frame = find_frame(render, capture_frame_area(), 20000)
+    pid = session_process("zafimu.scr")
+    server = session_process("wineserver")
+    if pid is None or server is None:
+        print("measure: processes not found")
+        return
+    start_capture = capture_frame_area()
     t0, cpu0, server0 = time.time(), process_cpu_seconds(pid), process_cpu_seconds(server)
     time.sleep(seconds)
-    end_frame = find_frame(render, capture_frame_area(), 40000)
+    end_capture = capture_frame_area()
     t1, cpu1, server1 = time.time(), process_cpu_seconds(pid), process_cpu_seconds(server)
+    start_frame = find_frame(render, start_capture, 20000)
+    end_frame = find_frame(render, end_capture, 60000)
     if start_frame is not None and end_frame is not None:
         print("measure: frames %d -> %d in %.1f s: %.1f frames per second"
               % (start_frame, end_frame, t1 - t0, (end_frame - start_frame) / (t1 - t0)))
