@@ -8,7 +8,7 @@ render=$here/build/render/zafimu-render
 [ -x "$render" ] || bash "$here/scripts/build-native.sh" "$here/build"
 bash "$here/scripts/build-windows.sh" all
 for arch in i686 x86_64; do
-  i686-w64-mingw32-objdump -p "$here/build-windows-$arch/shell/zafimu.scr" |
+  "$arch-w64-mingw32-objdump" -p "$here/build-windows-$arch/shell/zafimu.scr" |
     grep -E 'SubsystemVersion|DLL Name' | sed "s/^/$arch: /"
 done
 
