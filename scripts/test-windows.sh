@@ -7,9 +7,18 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 render=$here/build/render/zafimu-render
 [ -x "$render" ] || bash "$here/scripts/build-native.sh" "$here/build"
 bash "$here/scripts/build-windows.sh" all
-for arch in i686 x86_64; do
-  "$arch-w64-mingw32-objdump" -p "$here/build-windows-$arch/shell/zafimu.scr" |
-    grep -E 'SubsystemVersion|DLL Name' | sed "s/^/$arch: /"
+# The i686 saver must load on Windows 95: subsystem 4.0 and nothing but system DLLs.
+pe_facts=$(i686-w64-mingw32-objdump -p "$here/build-windows-i686/shell/zafimu.scr")
+subsystem=$(awk '/MajorSubsystemVersion/{a=$2} /MinorSubsystemVersion/{b=$2} END{print a"."b}' \
+  <<<"$pe_facts")
+dlls=$(awk '/DLL Name:/{print toupper($3)}' <<<"$pe_facts" | sort | tr '\n' ' ')
+echo "i686 zafimu.scr: subsystem version $subsystem, imports from $dlls"
+[ "$subsystem" = 4.0 ] || { echo "FAIL: subsystem version $subsystem, not 4.0" >&2; exit 1; }
+for dll in $dlls; do
+  case $dll in
+    ADVAPI32.DLL | GDI32.DLL | KERNEL32.DLL | MSVCRT.DLL | USER32.DLL | WINMM.DLL) ;;
+    *) echo "FAIL: zafimu.scr imports $dll" >&2; exit 1 ;;
+  esac
 done
 
 source "$here/scripts/wine-session.sh"
