@@ -47,5 +47,9 @@ e2e i686 display --depth 16
 echo "== 8 bits per pixel"
 wine_session_set_depth 8
 e2e i686 display --depth 8
+echo "== a 600x400 screen, smaller than the frame"
+wine_session_screen=600x400
+wine_session_set_depth 24
+e2e i686 small
 wine_session_stop
 exit $status

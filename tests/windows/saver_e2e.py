@@ -5,6 +5,7 @@ Runs inside a Wine session (scripts/wine-session.sh: DISPLAY and WINEPREFIX set)
   display  the full-screen window and a frame compared pixel for pixel with zafimu-render
   shell    dismissal by input, single instance, exit codes of the argument forms, no DirectDraw
   password the Windows 98 personality with a stand-in PASSWORD.CPL and MPR.DLL
+  small    a screen smaller than the frame shows the frame's middle
   measure  frames per second and CPU use over a period (not a test; prints numbers)
 """
 import argparse
@@ -165,17 +166,23 @@ xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes
 xlib.XQueryColors.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XColor),
                               ctypes.c_int]
 xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-xlib.XDestroyImage = None  # freed with XFree through the image's own functions; not needed
+xlib.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+xlib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
 
 
 def capture_frame_area():
     """The pixel values of the frame area, as (bits_per_pixel, masks, bytes, colours-or-None)."""
+    return capture_area(FRAME_X, FRAME_Y, FRAME_W, FRAME_H)
+
+
+def capture_area(left, top, width, height):
+    """Pixel values of a screen area: (bits_per_pixel, masks, row bytes, colours-or-None)."""
     display = xlib.XOpenDisplay(None)
     root = xlib.XDefaultRootWindow(display)
-    image = xlib.XGetImage(display, root, FRAME_X, FRAME_Y, FRAME_W, FRAME_H, 0xFFFFFFFF, 2)
+    image = xlib.XGetImage(display, root, left, top, width, height, 0xFFFFFFFF, 2)
     img = image.contents
     bpp, pitch = img.bits_per_pixel, img.bytes_per_line
-    raw = ctypes.string_at(img.data, pitch * FRAME_H)
+    raw = ctypes.string_at(img.data, pitch * height)
     masks = (img.red_mask, img.green_mask, img.blue_mask)
     colours = None
     if img.depth == 8:
@@ -185,8 +192,8 @@ def capture_frame_area():
         xlib.XQueryColors(display, xlib.XDefaultColormap(display, 0), table, 256)
         colours = [(c.red >> 8, c.green >> 8, c.blue >> 8) for c in table]
     xlib.XCloseDisplay(display)
-    row = FRAME_W * bpp // 8
-    rows = b"".join(raw[y * pitch:y * pitch + row] for y in range(FRAME_H))
+    row = width * bpp // 8
+    rows = b"".join(raw[y * pitch:y * pitch + row] for y in range(height))
     return bpp, masks, rows, colours
 
 
@@ -355,6 +362,29 @@ def test_shell(saver):
     finish(saver, process)
 
 
+def test_small_screen(saver):
+    """A screen smaller than the frame: the frame's middle must be on the screen."""
+    display = xlib.XOpenDisplay(None)
+    width = xlib.XDisplayWidth(display, 0)
+    height = xlib.XDisplayHeight(display, 0)
+    xlib.XCloseDisplay(display)
+    xdotool("mousemove", str(width // 2), str(height // 2))
+    time.sleep(0.3)
+    process = saver.start("/s")
+    if check(saver.wait_for_window() is not None, "%dx%d: saver started" % (width, height)):
+        lit = 0
+        for _ in range(5):
+            time.sleep(1.0)
+            lit = lit_pixels(capture_area(width // 2 - 20, height // 2 - 20, 40, 40))
+            if lit:
+                break
+        check(lit > 0, "%dx%d: the stream from the frame's centre shows at the screen's centre "
+              "(%d lit pixels in the middle 40x40)" % (width, height, lit))
+        xdotool("key", "space")
+        check(ended_with(process, 15) == 0, "%dx%d: a key press ends it with 0" % (width, height))
+    finish(saver, process)
+
+
 def reg(*args):
     subprocess.run(["wine", "reg", *args], check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
@@ -379,19 +409,26 @@ def test_password(saver):
     def log():
         return open(log_path).read().split("\n")[:-1] if os.path.exists(log_path) else []
 
+    check(saver.tool("saverstate")[1] == "0", "win98 password: the screen-saver-running state "
+          "is off before the run")
     centre_pointer()
     process = saver.start("/s")
     if check(saver.wait_for_window() is not None, "win98 password: saver started"):
         time.sleep(1.0)
+        check(saver.tool("saverstate")[1] == "1",
+              "win98 password: the screen-saver-running state is on while the saver runs")
         xdotool("key", "space")
         time.sleep(0.7)  # the prompt is open now
+        state_in_prompt = saver.tool("saverstate")[1]
         xdotool("key", "b")
         xdotool("mousemove", "700", "500")
         xdotool("click", "1")
         time.sleep(2.5)  # the prompt refused, its close request came within the pause
         lines = log()
-        check(len(lines) == 1 and lines[0].startswith("verify") and "running=1" in lines[0],
-              "win98 password: one prompt for all that input, screen-saver state on (%s)" % lines)
+        check(len(lines) == 1 and lines[0].startswith("verify") and "running=1" in lines[0] and
+              state_in_prompt == "1", "win98 password: one prompt for all that input, "
+              "screen-saver-running state on (%s, seen by another process: %s)"
+              % (lines, state_in_prompt))
         facts = saver.window_facts()
         check(process.poll() is None and facts is not None,
               "win98 password: a refused password keeps the saver running")
@@ -404,6 +441,8 @@ def test_password(saver):
               "win98 password: a later key prompts again, accepted closes with 0 (%s, %s)"
               % (code, lines))
         check("planted" not in lines, "win98 password: the planted PASSWORD.CPL is not used")
+        check(saver.tool("saverstate")[1] == "0",
+              "win98 password: the screen-saver-running state is off after the run")
     finish(saver, process)
 
     # Without the registry value the first close request closes, without a prompt.
@@ -413,6 +452,8 @@ def test_password(saver):
     centre_pointer()
     process = saver.start("/s")
     if check(saver.wait_for_window() is not None, "win98 no password: saver started"):
+        check(saver.tool("saverstate")[1] == "0",
+              "win98 no password: the screen-saver-running state is left alone")
         saver.tool("post", str(WM_CLOSE))
         check(ended_with(process, 15) == 0 and not log(),
               "win98 no password: the first close request closes, no prompt")
@@ -493,7 +534,7 @@ def test_measure(saver, render, seconds):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("group", choices=["display", "shell", "password", "measure"])
+    parser.add_argument("group", choices=["display", "shell", "password", "small", "measure"])
     parser.add_argument("--scr", required=True)
     parser.add_argument("--tools", required=True)
     parser.add_argument("--render", required=True)
@@ -507,6 +548,8 @@ def main():
         test_shell(saver)
     elif options.group == "password":
         test_password(saver)
+    elif options.group == "small":
+        test_small_screen(saver)
     else:
         test_measure(saver, options.render, options.seconds)
     if failures:

@@ -2,6 +2,7 @@
 //   wintool find            key=value lines of facts about the saver window; exit 1 if none
 //   wintool post MESSAGE    posts MESSAGE (decimal) with wParam and lParam 0 to the saver window
 //   wintool desktop         prints the desktop window's handle in decimal
+//   wintool saverstate      prints the system's screen-saver-running state (0 or 1)
 //   wintool run MS LINE     starts LINE as a process command line, waits up to MS milliseconds
 //                           and prints its 32-bit exit code (or "running") and whether a window
 //                           of the saver's class appeared meanwhile
@@ -86,8 +87,16 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetDesktopWindow())));
         return 0;
     }
+    if (argc >= 2 && std::strcmp(argv[1], "saverstate") == 0) {
+        BOOL running = FALSE;
+        if (!SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0))
+            return 1;
+        std::printf("%d\n", running ? 1 : 0);
+        return 0;
+    }
     if (argc >= 4 && std::strcmp(argv[1], "run") == 0)
         return run(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
-    std::fprintf(stderr, "usage: wintool find | post MESSAGE | desktop | run MS LINE\n");
+    std::fprintf(stderr,
+                 "usage: wintool find | post MESSAGE | desktop | saverstate | run MS LINE\n");
     return 2;
 }
