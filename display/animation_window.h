@@ -1,0 +1,19 @@
+// The animation's part of the saver window: DirectDraw set-up and teardown around the window's
+// life, the frame message and the paint message.
+#pragma once
+
+#include <windows.h>
+
+// The middle of the saver window's chain: acts on WM_CREATE, WM_DESTROY, WM_PAINT and the frame
+// message WM_USER, then passes every message on to default_saver_proc and returns its result.
+LRESULT CALLBACK animation_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Centres the frame in the client area (signed, so a small client area shows the middle).
+void compute_layout();
+
+// Afterwards either direct_draw and every display object exist and the world is set up, or
+// direct_draw is absent (depth_unsupported says whether the bit count was why).
+void setup_display();
+
+// Releases the DirectDraw object, and with it every object it created.
+void release_display();

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Shared Wine test harness: a throw-away Wine prefix and an Xvfb display for one test run.
+# Source it, then:
+#   wine_session_start DISPLAY_NUMBER [DEPTH]   Xvfb 1024x768 at DEPTH (default 24) + fresh prefix
+#   wine_session_set_depth DEPTH                restarts Xvfb at another depth, same prefix
+#   wine_session_stop                           ends Wine and Xvfb, removes the prefix
+# It exports DISPLAY, WINEPREFIX, WINEDEBUG and a Japanese locale (Wine's code page is then 932).
+# wine_session_stop is registered on EXIT; callers that set their own EXIT trap must call it.
+
+wine_session_screen=${wine_session_screen:-1024x768}
+
+wine_session_start_xvfb() {
+  local depth=$1
+  Xvfb "$DISPLAY" -screen 0 "${wine_session_screen}x$depth" -nolisten tcp -noreset \
+    >"$wine_session_dir/xvfb.log" 2>&1 &
+  wine_session_xvfb_pid=$!
+  local tries=0
+  until xdpyinfo >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ] || ! kill -0 "$wine_session_xvfb_pid" 2>/dev/null; then
+      echo "wine-session: Xvfb on $DISPLAY did not start" >&2
+      cat "$wine_session_dir/xvfb.log" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+wine_session_stop_xvfb() {
+  if [ -n "${wine_session_xvfb_pid:-}" ]; then
+    kill "$wine_session_xvfb_pid" 2>/dev/null || true
+    wait "$wine_session_xvfb_pid" 2>/dev/null || true
+    wine_session_xvfb_pid=
+  fi
+}
+
+wine_session_start() {
+  local number=$1 depth=${2:-24}
+  wine_session_dir=$(mktemp -d "${TMPDIR:-/tmp}/zafimu-wine.XXXXXX")
+  trap wine_session_stop EXIT
+  export DISPLAY=:$number
+  export WINEPREFIX=$wine_session_dir/prefix
+  export WINEDEBUG=${WINEDEBUG:--all}
+  # No Mono or Gecko download prompts in a throw-away prefix.
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  wine_session_start_xvfb "$depth" || return 1
+  wineboot -i >"$wine_session_dir/wineboot.log" 2>&1
+  # A crashing test program must end, not wait in a crash dialog.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1
+  wineserver -w
+}
+
+wine_session_set_depth() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  wine_session_stop_xvfb
+  wine_session_start_xvfb "$1"
+}
+
+wine_session_stop() {
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "${WINEPREFIX:-}" ]; then
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+  fi
+  wine_session_stop_xvfb
+  if [ -n "${wine_session_dir:-}" ]; then
+    rm -rf "$wine_session_dir"
+    wine_session_dir=
+  fi
+}
