@@ -1,0 +1,189 @@
+// Helpers of the Windows-side end-to-end tests; see saver_ui_test_support.h.
+#include "saver_ui_test_support.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+int check_count = 0;
+int failure_count = 0;
+
+struct WindowSearch {
+    DWORD process_id;
+    const wchar_t* class_name;
+    HWND found;
+};
+
+BOOL CALLBACK match_process_window(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD owner_process = 0;
+    GetWindowThreadProcessId(window, &owner_process);
+    if (owner_process == search->process_id && IsWindowVisible(window) &&
+        window_class(window) == search->class_name) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+bool check(bool ok, const char* format, ...) {
+    ++check_count;
+    if (!ok) {
+        ++failure_count;
+        std::va_list arguments;
+        va_start(arguments, format);
+        std::printf("FAIL: ");
+        std::vprintf(format, arguments);
+        std::printf("\n");
+        va_end(arguments);
+        std::fflush(stdout);
+    }
+    return ok;
+}
+
+int finish_checks(const char* test_name) {
+    std::printf("%s: %d checks, %d failed\n", test_name, check_count, failure_count);
+    return failure_count == 0 ? 0 : 1;
+}
+
+void pump_messages(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= milliseconds)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+    }
+}
+
+bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start >= timeout_ms)
+            return false;
+        pump_messages(20);
+    }
+    return true;
+}
+
+HWND wait_for_window(const std::function<HWND()>& find, DWORD timeout_ms) {
+    HWND window = nullptr;
+    wait_until([&] { return (window = find()) != nullptr; }, timeout_ms);
+    return window;
+}
+
+StartedProcess start_process(const std::wstring& program, const std::wstring& command_line) {
+    StartedProcess process;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    std::vector<wchar_t> line(command_line.begin(), command_line.end());
+    line.push_back(L'\0');
+    process.started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                                     nullptr, nullptr, &startup, &process.info) != 0;
+    check(process.started, "start %ls (error %lu)", command_line.c_str(), GetLastError());
+    return process;
+}
+
+bool wait_for_exit(StartedProcess& process, DWORD timeout_ms, DWORD& exit_code) {
+    exit_code = 0xDEADBEEF;
+    if (!process.started)
+        return false;
+    const bool ended = wait_until(
+        [&] { return WaitForSingleObject(process.info.hProcess, 0) == WAIT_OBJECT_0; }, timeout_ms);
+    if (!ended) {
+        TerminateProcess(process.info.hProcess, 0xDEADBEEF);
+        WaitForSingleObject(process.info.hProcess, 5000);
+    }
+    GetExitCodeProcess(process.info.hProcess, &exit_code);
+    CloseHandle(process.info.hProcess);
+    CloseHandle(process.info.hThread);
+    process.started = false;
+    return ended;
+}
+
+HWND find_process_window(DWORD process_id, const wchar_t* class_name) {
+    WindowSearch search = {process_id, class_name, nullptr};
+    EnumWindows(match_process_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring window_text(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+std::wstring window_class(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+std::wstring handle_text(HWND window) {
+    return std::to_wstring(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+}
+
+std::wstring widen(const char* text) {
+    wchar_t wide[1024] = {};
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 1024);
+    return wide;
+}
+
+ImageCanvas::ImageCanvas(int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bits_ = static_cast<uint32_t*>(bits);
+    kept_ = SelectObject(dc_, bitmap_);
+}
+
+ImageCanvas::~ImageCanvas() {
+    SelectObject(dc_, kept_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+}
+
+Image ImageCanvas::image() const {
+    GdiFlush();
+    Image image;
+    image.width = width_;
+    image.height = height_;
+    image.pixels.assign(bits_, bits_ + static_cast<size_t>(width_) * height_);
+    for (uint32_t& pixel : image.pixels)
+        pixel &= 0x00FFFFFF;
+    return image;
+}
+
+Image capture_screen(const RECT& area) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    ImageCanvas canvas(width, height);
+    HDC screen = GetDC(nullptr);
+    BitBlt(canvas.dc(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return canvas.image();
+}
+
+size_t count_differences(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height)
+        return a.pixels.size() > b.pixels.size() ? a.pixels.size() : b.pixels.size();
+    size_t differences = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        differences += a.pixels[i] != b.pixels[i];
+    return differences;
+}
