@@ -14,6 +14,7 @@ native_packages=(
 )
 windows_packages=(
   mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
   wine wine32 wine64 libwine libwine:i386
 )
 desktop_packages=(

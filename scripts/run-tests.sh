@@ -13,3 +13,9 @@ echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash "$here/scripts/build-native.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 ctest --test-dir "$here/build-sanitize" --output-on-failure --parallel "$(nproc)" -L unit
+
+echo "== Windows saver: cross builds, Windows-side tests and end-to-end tests under Wine"
+bash "$here/scripts/test-windows.sh"
+
+echo "== command-line fuzzing (libFuzzer, AddressSanitizer)"
+bash "$here/scripts/fuzz-command-line.sh" 20

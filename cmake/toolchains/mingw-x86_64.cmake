@@ -1,11 +1,12 @@
-# Cross-compiles the Windows saver for x86_64 with Debian's mingw-w64 (POSIX thread model);
-# tests in this tree run under Wine.
+# Cross-compiles the Windows saver for x86_64 with Debian's mingw-w64; tests in this tree run
+# under Wine. The win32 thread model keeps winpthread out: its imports (GetTickCount64,
+# AddVectoredExceptionHandler, ...) do not exist on Windows 95/98/Me or NT 4.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(ZAFIMU_MINGW_PREFIX x86_64-w64-mingw32)
 
-set(CMAKE_C_COMPILER ${ZAFIMU_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZAFIMU_MINGW_PREFIX}-g++-posix)
+set(CMAKE_C_COMPILER ${ZAFIMU_MINGW_PREFIX}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${ZAFIMU_MINGW_PREFIX}-g++-win32)
 set(CMAKE_RC_COMPILER ${ZAFIMU_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${ZAFIMU_MINGW_PREFIX})

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the Windows saver for i686 and x86_64 and tests it under Wine on Xvfb display :90:
+# Windows-side unit tests through CTest, then the end-to-end tests of tests/windows/saver_e2e.py.
+# Expects the native build (build/render/zafimu-render); builds it when missing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+render=$here/build/render/zafimu-render
+[ -x "$render" ] || bash "$here/scripts/build-native.sh" "$here/build"
+bash "$here/scripts/build-windows.sh" all
+# The i686 saver must load on Windows 95: subsystem 4.0 and nothing but system DLLs.
+pe_facts=$(i686-w64-mingw32-objdump -p "$here/build-windows-i686/shell/zafimu.scr")
+subsystem=$(awk '/MajorSubsystemVersion/{a=$2} /MinorSubsystemVersion/{b=$2} END{print a"."b}' \
+  <<<"$pe_facts")
+dlls=$(awk '/DLL Name:/{print toupper($3)}' <<<"$pe_facts" | sort | tr '\n' ' ')
+echo "i686 zafimu.scr: subsystem version $subsystem, imports from $dlls"
+[ "$subsystem" = 4.0 ] || { echo "FAIL: subsystem version $subsystem, not 4.0" >&2; exit 1; }
+for dll in $dlls; do
+  case $dll in
+    ADVAPI32.DLL | GDI32.DLL | KERNEL32.DLL | MSVCRT.DLL | USER32.DLL | WINMM.DLL) ;;
+    *) echo "FAIL: zafimu.scr imports $dll" >&2; exit 1 ;;
+  esac
+done
+
+source "$here/scripts/wine-session.sh"
+wine_session_start 90 24
+status=0
+for arch in i686 x86_64; do
+  ctest --test-dir "$here/build-windows-$arch" --output-on-failure -L windows || status=1
+done
+
+e2e() {
+  local arch=$1
+  shift
+  python3 "$here/tests/windows/saver_e2e.py" "$@" --render "$render" \
+    --scr "$here/build-windows-$arch/shell/zafimu.scr" \
+    --tools "$here/build-windows-$arch/tests/windows" || status=1
+}
+echo "== i686 saver at 32 bits per pixel"
+e2e i686 display --depth 24
+e2e i686 shell
+e2e i686 password
+echo "== x86_64 saver at 32 bits per pixel"
+e2e x86_64 display --depth 24
+echo "== 16 bits per pixel"
+wine_session_set_depth 16
+e2e i686 display --depth 16
+echo "== 8 bits per pixel"
+wine_session_set_depth 8
+e2e i686 display --depth 8
+echo "== a 600x400 screen, smaller than the frame"
+wine_session_screen=600x400
+wine_session_set_depth 24
+e2e i686 small
+wine_session_stop
+exit $status
