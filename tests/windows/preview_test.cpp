@@ -1,6 +1,7 @@
 // End-to-end test of the preview mode under Wine: zafimu.scr /p and /l draw the stored still
 // into a child of a window of this program, forward context menus to it and end with it.
-// Usage: preview_test.exe PATH_TO_ZAFIMU_SCR
+// Usage: preview_test.exe PATH_TO_ZAFIMU_SCR [SCREENSHOT.bmp]
+// The screenshot, when asked for, is the preview drawn over the whole desktop.
 #include "saver_ui_test_support.h"
 
 #include <cstdio>
@@ -129,7 +130,8 @@ void run_preview_case(const std::wstring& saver, const PreviewCase& test) {
 // The preview window of another process is not drawn on Wine's X11 screen, so the picture is
 // checked with the desktop as the preview's parent: the saver's window is then a top-level window
 // over the whole screen, and the still must fill it.
-void run_desktop_parent_case(const std::wstring& saver, HBITMAP still) {
+void run_desktop_parent_case(const std::wstring& saver, HBITMAP still,
+                             const std::wstring& screenshot) {
     std::printf("preview over the whole desktop\n");
     HWND desktop = GetDesktopWindow();
     RECT screen = {};
@@ -149,6 +151,8 @@ void run_desktop_parent_case(const std::wstring& saver, HBITMAP still) {
         const size_t misplaced = count_misplaced_pixels(shown, expected);
         std::printf("  %zu of %zu pixels exactly as expected\n", exact, shown.pixels.size());
         check(misplaced == 0, "%zu pixels of the preview are not the stretched still", misplaced);
+        if (!screenshot.empty())
+            check(save_bmp(shown, screenshot), "cannot write %ls", screenshot.c_str());
         PostMessageW(preview, WM_CLOSE, 0, 0);
     }
     DWORD exit_code = 0;
@@ -178,8 +182,8 @@ void run_invalid_parent_case(const std::wstring& saver) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: preview_test PATH_TO_ZAFIMU_SCR\n");
+    if (argc != 2 && argc != 3) {
+        std::printf("usage: preview_test PATH_TO_ZAFIMU_SCR [SCREENSHOT.bmp]\n");
         return 2;
     }
     const std::wstring saver = widen(argv[1]);
@@ -200,7 +204,7 @@ int main(int argc, char** argv) {
     const PreviewCase cases[] = {{L"/p", 152, 112}, {L"/P", 320, 240}, {L"/l", 136, 170}};
     for (const PreviewCase& test : cases)
         run_preview_case(saver, test);
-    run_desktop_parent_case(saver, still);
+    run_desktop_parent_case(saver, still, argc == 3 ? widen(argv[2]) : std::wstring());
     run_invalid_parent_case(saver);
 
     DeleteObject(still);

@@ -179,6 +179,65 @@ Image capture_screen(const RECT& area) {
     return canvas.image();
 }
 
+Image expected_text_on_black(int width, int height, int x, int y, const std::wstring& text) {
+    ImageCanvas canvas(width, height);
+    TextOutW(canvas.dc(), x, y, text.c_str(), static_cast<int>(text.size()));
+    return canvas.image();
+}
+
+RECT lit_bounds(const Image& image) {
+    RECT bounds = {image.width, image.height, 0, 0};
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.at(x, y) == 0)
+                continue;
+            bounds.left = x < bounds.left ? x : bounds.left;
+            bounds.top = y < bounds.top ? y : bounds.top;
+            bounds.right = x + 1 > bounds.right ? x + 1 : bounds.right;
+            bounds.bottom = y + 1 > bounds.bottom ? y + 1 : bounds.bottom;
+        }
+    }
+    if (bounds.right == 0)
+        bounds = {0, 0, 0, 0};
+    return bounds;
+}
+
+bool save_bmp(const Image& image, const std::wstring& path) {
+    const int row_bytes = (image.width * 3 + 3) & ~3;
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = image.width;
+    info.biHeight = image.height; // bottom-up
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = static_cast<DWORD>(row_bytes * image.height);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42; // "BM"
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    std::vector<BYTE> pixels(info.biSizeImage, 0);
+    for (int y = 0; y < image.height; ++y) {
+        BYTE* row = &pixels[static_cast<size_t>(image.height - 1 - y) * row_bytes];
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t pixel = image.at(x, y);
+            row[x * 3] = static_cast<BYTE>(pixel);
+            row[x * 3 + 1] = static_cast<BYTE>(pixel >> 8);
+            row[x * 3 + 2] = static_cast<BYTE>(pixel >> 16);
+        }
+    }
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) &&
+              WriteFile(out, &info, sizeof info, &written, nullptr) &&
+              WriteFile(out, pixels.data(), info.biSizeImage, &written, nullptr);
+    CloseHandle(out);
+    return ok;
+}
+
 size_t count_differences(const Image& a, const Image& b) {
     if (a.width != b.width || a.height != b.height)
         return a.pixels.size() > b.pixels.size() ? a.pixels.size() : b.pixels.size();

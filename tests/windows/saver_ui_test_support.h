@@ -85,5 +85,15 @@ class ImageCanvas {
 // What the screen shows in `area` (screen coordinates).
 Image capture_screen(const RECT& area);
 
+// What a window painted black shows after TextOutW(text) at (x, y) with a device context's
+// default attributes (default font, black on opaque white).
+Image expected_text_on_black(int width, int height, int x, int y, const std::wstring& text);
+
+// The smallest rectangle around the pixels that are not black; empty when all are black.
+RECT lit_bounds(const Image& image);
+
+// Writes the image as a 24-bit BMP file (for the README's screenshots); false on failure.
+bool save_bmp(const Image& image, const std::wstring& path);
+
 // Number of pixels where the two images differ; images of different sizes differ everywhere.
 size_t count_differences(const Image& a, const Image& b);

@@ -1,6 +1,7 @@
 // End-to-end test of the settings mode under Wine: dialog 2003 and the other resources as stored
 // in zafimu.scr, the live dialog (caption, controls, owner), how it ends, and the connect button.
-// Usage: settings_test.exe PATH_TO_ZAFIMU_SCR PATH_TO_URL_RECORDER_LOG [EXPECTED_CODE_PAGE]
+// Usage: settings_test.exe PATH_TO_ZAFIMU_SCR PATH_TO_URL_RECORDER_LOG [CODE_PAGE [SCREENSHOT.bmp]]
+// CODE_PAGE is the system code page the run must have; the screenshot shows the dialog.
 #include "saver_ui_test_support.h"
 
 #include <cstdio>
@@ -164,7 +165,8 @@ void check_picture_resources(HMODULE saver) {
           "bitmap %u: header %lu, %ldx%ld, %u bits, compression %lu", PREVIEW_BITMAP_ID,
           header_size, width, height, bits, compression);
 
-    ResourceReader group = find_resource(saver, MAKEINTRESOURCEW(14), APPLICATION_ICON_ID, japanese);
+    ResourceReader group =
+        find_resource(saver, MAKEINTRESOURCEW(14), APPLICATION_ICON_ID, japanese);
     const WORD reserved = group.word(), type = group.word(), images = group.word();
     check(reserved == 0 && type == 1 && images == 3, "icon group %u: %u images",
           APPLICATION_ICON_ID, images);
@@ -185,7 +187,8 @@ void check_picture_resources(HMODULE saver) {
         const IconImage& want = expected_images[i];
         check(w == want.width && h == want.height && image_bits == want.bits && id == want.id,
               "icon image %d: %ux%u, %u bits, resource %u", i + 1, w, h, image_bits, id);
-        check(FindResourceExW(saver, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(id), japanese) != nullptr,
+        check(FindResourceExW(saver, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(id), japanese) !=
+                  nullptr,
               "icon resource %u", id);
     }
     check(FindResourceW(saver, MAKEINTRESOURCEW(WINDOW_CLASS_ICON_ID), MAKEINTRESOURCEW(14)) ==
@@ -277,13 +280,14 @@ void check_live_dialog(HWND dialog) {
         // system adds WS_EX_WINDOWEDGE to a WS_EX_DLGMODALFRAME.
         const DWORD added = WS_EX_NOPARENTNOTIFY |
                             (want.extended_style & WS_EX_DLGMODALFRAME ? WS_EX_WINDOWEDGE : 0);
-        check((extended & ~added) == want.extended_style,
-              "control %d: extended style %08lx", index + 1, extended);
+        check((extended & ~added) == want.extended_style, "control %d: extended style %08lx",
+              index + 1, extended);
         if (want.text) {
             const std::wstring text = window_text(control);
             check(text == want.text, "control %d: text '%ls'", index + 1, text.c_str());
         } else {
-            const WPARAM image_type = want.image_id == PREVIEW_BITMAP_ID ? IMAGE_BITMAP : IMAGE_ICON;
+            const WPARAM image_type =
+                want.image_id == PREVIEW_BITMAP_ID ? IMAGE_BITMAP : IMAGE_ICON;
             DWORD_PTR image = 0;
             SendMessageTimeoutW(control, STM_GETIMAGE, image_type, 0, SMTO_ABORTIFHUNG, 3000,
                                 &image);
@@ -303,12 +307,19 @@ size_t recorded_openings(const std::string& log_path, bool& all_home_page) {
 }
 
 // "/c": caption and controls, then the connect button twice, then Enter.
-void run_connect_case(const std::wstring& saver, const std::string& log_path) {
+void run_connect_case(const std::wstring& saver, const std::string& log_path,
+                      const std::wstring& screenshot) {
     std::printf("settings /c: controls, connect twice, Enter\n");
     DeleteFileA(log_path.c_str());
     SettingsRun run = start_settings(saver, L"\"" + saver + L"\" /c");
     if (run.dialog) {
         check_live_dialog(run.dialog);
+        if (!screenshot.empty()) {
+            RECT frame = {};
+            GetWindowRect(run.dialog, &frame);
+            check(save_bmp(capture_screen(frame), screenshot), "cannot write %ls",
+                  screenshot.c_str());
+        }
         HWND connect = GetDlgItem(run.dialog, CONNECT_BUTTON_ID);
         bool all_home_page = true;
         for (size_t press = 1; press <= 2; ++press) {
@@ -320,8 +331,8 @@ void run_connect_case(const std::wstring& saver, const std::string& log_path) {
         pump_messages(500);
         check(recorded_openings(log_path, all_home_page) == 2 && all_home_page,
               "the home page was opened twice, as " HOME_PAGE_ADDRESS);
-        check(IsWindow(run.dialog) && WaitForSingleObject(run.process.info.hProcess, 0) ==
-                                          WAIT_TIMEOUT,
+        check(IsWindow(run.dialog) &&
+                  WaitForSingleObject(run.process.info.hProcess, 0) == WAIT_TIMEOUT,
               "the dialog stays open after the connect button");
         press_key(run.dialog, VK_RETURN);
     }
@@ -355,9 +366,9 @@ void run_unowned_cases(const std::wstring& saver) {
 }
 
 HWND create_owner_window() {
-    HWND owner = CreateWindowExW(0, L"Static", L"settings owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 40, 40, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                 nullptr);
+    HWND owner =
+        CreateWindowExW(0, L"Static", L"settings owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                        300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(owner);
     pump_messages(200);
     return owner;
@@ -400,7 +411,7 @@ void run_owner_cases(const std::wstring& saver) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::printf("usage: settings_test PATH_TO_ZAFIMU_SCR URL_RECORDER_LOG [CODE_PAGE]\n");
+        std::printf("usage: settings_test PATH_TO_ZAFIMU_SCR URL_RECORDER_LOG [CODE_PAGE [BMP]]\n");
         return 2;
     }
     const std::wstring saver = widen(argv[1]);
@@ -418,7 +429,7 @@ int main(int argc, char** argv) {
     check_finish_resources(saver_data, saver);
     FreeLibrary(saver_data);
 
-    run_connect_case(saver, log_path);
+    run_connect_case(saver, log_path, argc > 4 ? widen(argv[4]) : std::wstring());
     run_unowned_cases(saver);
     run_owner_cases(saver);
     return finish_checks("settings_test");
