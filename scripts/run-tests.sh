@@ -17,5 +17,8 @@ ctest --test-dir "$here/build-sanitize" --output-on-failure --parallel "$(nproc)
 echo "== Windows saver: cross builds, Windows-side tests and end-to-end tests under Wine"
 bash "$here/scripts/test-windows.sh"
 
+echo "== Windows saver: preview, settings dialog and fallback texts under Wine"
+bash "$here/tests/windows/preview_settings_tests.sh" "$here/build-windows-i686"
+
 echo "== command-line fuzzing (libFuzzer, AddressSanitizer)"
 bash "$here/scripts/fuzz-command-line.sh" 20
