@@ -9,15 +9,22 @@
 #include "world/picture.h"
 #include "world/world_setup.h"
 
+#include <cassert>
+#include <cstddef>
+#include <cstring>
+
 namespace {
 
 // ---- pixel writer ------------------------------------------------------------------------------
 
 // Plots with the format resolved once per frame into per-channel tables, so that a pixel costs
-// three loads and two ORs; the store width is fixed at compile time.
-template <uint32_t BytesPerPixel> class PixelWriter {
+// three loads and two ORs; the store width is fixed at compile time. Every registered particle
+// stands inside the world, so a target that covers the whole world needs no bounds check.
+template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
   public:
-    PixelWriter(const FrameTarget& target, const PixelFormatInfo& format) : target_(target) {
+    PixelWriter(const FrameTarget& target, const PixelFormatInfo& format)
+        : pixels_(target.pixels), pitch_(target.pitch), width_(target.width),
+          height_(target.height) {
         for (uint32_t value = 0; value < 256; ++value) {
             auto v = static_cast<uint8_t>(value);
             red_bits_[value] = encode_pixel(format, v, 0, 0) & format.red_mask;
@@ -27,35 +34,106 @@ template <uint32_t BytesPerPixel> class PixelWriter {
     }
 
     void plot(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue) const {
-        if (static_cast<uint32_t>(x) >= target_.width || static_cast<uint32_t>(y) >= target_.height)
+        if (CoversWorld)
+            assert(x >= 0 && x < world_width && y >= 0 && y < world_height);
+        else if (static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_)
             return;
-        uint8_t* address = target_.pixels + static_cast<intptr_t>(y) * target_.pitch +
-                           static_cast<intptr_t>(x) * BytesPerPixel;
+        uint8_t* address =
+            pixels_ + static_cast<intptr_t>(y) * pitch_ + static_cast<intptr_t>(x) * BytesPerPixel;
         store_pixel(address, BytesPerPixel, red_bits_[red] | green_bits_[green] | blue_bits_[blue]);
     }
 
+    void plot(const Particle& p) const { plot(p.x, p.y, p.red, p.green, p.blue); }
+
   private:
-    const FrameTarget& target_;
+    uint8_t* pixels_;
+    intptr_t pitch_;
+    uint32_t width_;
+    uint32_t height_;
     uint32_t red_bits_[256];
     uint32_t green_bits_[256];
     uint32_t blue_bits_[256];
+};
+
+// The usual 32-bit layout, masks 0xFF0000, 0x00FF00 and 0x0000FF: stored low byte first, the
+// pixel's bytes are blue, green, red, 0, which is the particle's red, green and blue fields
+// (consecutive bytes) reversed. One load, shift and byte swap make the whole pixel.
+static_assert(offsetof(Particle, green) == offsetof(Particle, red) + 1 &&
+                  offsetof(Particle, blue) == offsetof(Particle, red) + 2 &&
+                  offsetof(Particle, threshold) == offsetof(Particle, red) + 3,
+              "the colour fields are followed by the threshold");
+
+class Xrgb8888Writer {
+  public:
+    Xrgb8888Writer(const FrameTarget& target, const PixelFormatInfo&)
+        : pixels_(target.pixels), pitch_(target.pitch) {}
+
+    static bool suits(const FrameTarget& target, const PixelFormatInfo& format) {
+        return host_is_little_endian() && format.bytes_per_pixel == 4 &&
+               format.red_mask == 0xFF0000 && format.green_mask == 0x00FF00 &&
+               format.blue_mask == 0x0000FF && target.width >= static_cast<uint32_t>(world_width) &&
+               target.height >= static_cast<uint32_t>(world_height);
+    }
+
+    void plot(const Particle& p) const {
+        assert(p.x >= 0 && p.x < world_width && p.y >= 0 && p.y < world_height);
+        uint32_t
+            fields; // red | green << 8 | blue << 16 | threshold << 24 on this little-endian layout
+        std::memcpy(&fields, &p.red, sizeof fields);
+        const uint32_t pixel = bswap32(fields << 8);
+        std::memcpy(pixels_ + static_cast<intptr_t>(p.y) * pitch_ + static_cast<intptr_t>(p.x) * 4,
+                    &pixel, sizeof pixel);
+    }
+
+  private:
+    static bool host_is_little_endian() {
+        const uint32_t one = 1;
+        uint8_t first_byte;
+        std::memcpy(&first_byte, &one, 1);
+        return first_byte == 1;
+    }
+
+    static uint32_t bswap32(uint32_t value) {
+#if defined(__GNUC__)
+        return __builtin_bswap32(value);
+#else
+        return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
+#endif
+    }
+
+    uint8_t* pixels_;
+    intptr_t pitch_;
 };
 
 // Bytes per pixel other than 1 to 4 write nothing.
 class NullWriter {
   public:
     NullWriter(const FrameTarget&, const PixelFormatInfo&) {}
-    void plot(int32_t, int32_t, uint8_t, uint8_t, uint8_t) const {}
+    void plot(const Particle&) const {}
 };
 
 // ---- neighbourhood -----------------------------------------------------------------------------
 
-// Cell offsets to the eight neighbours in direction order. The world is a torus for the
-// neighbourhood, so a border cell's neighbours lie on the opposite border.
-struct Neighbourhood {
+#if defined(__GNUC__)
+#define ZAFIMU_ALWAYS_INLINE inline __attribute__((always_inline))
+#define ZAFIMU_RARE __attribute__((noinline, cold))
+#else
+#define ZAFIMU_ALWAYS_INLINE inline
+#define ZAFIMU_RARE
+#endif
+
+// Cell offsets to the eight neighbours, in direction order, of a cell off the border.
+constexpr int interior_offsets[direction_count] = {
+    1,  -world_height + 1, -world_height, -world_height - 1,
+    -1, world_height - 1,  world_height,  world_height + 1,
+};
+
+// The same offsets for any cell: the world is a torus for the neighbourhood, so a border cell's
+// neighbours lie on the opposite border.
+struct WrappedOffsets {
     int offset[direction_count];
 
-    Neighbourhood(int x, int y) {
+    WrappedOffsets(int x, int y) {
         const int left = x == 0 ? (world_width - 1) * world_height : -world_height;
         const int right = x == world_width - 1 ? -(world_width - 1) * world_height : world_height;
         const int up = y == 0 ? world_height - 1 : -1;
@@ -71,136 +149,220 @@ struct Neighbourhood {
     }
 };
 
-// sign(h) + 1 and sign(v) + 1 give the direction whose offsets have those signs.
-constexpr int no_direction = -1;
-constexpr int direction_by_signs[3][3] = {
-    {3, 2, 1},            // h negative: v negative, zero, positive
-    {4, no_direction, 0}, // h zero
-    {5, 6, 7},            // h positive
-};
+constexpr bool is_interior(int x, int y) {
+    return x > 0 && x < world_width - 1 && y > 0 && y < world_height - 1;
+}
 
-constexpr int sign_index(int value) { return (value > 0) - (value < 0) + 1; }
+// The direction whose offsets have the signs of (h, v), indexed by (sign h + 1) * 3 + sign v + 1.
+// (0, 0) has no direction and is never looked up.
+constexpr int direction_by_signs[9] = {3, 2, 1, 4, 0, 0, 5, 6, 7};
+
+constexpr int sign_index(int value) {
+    return (value > 0) - (value < 0) + 1;
+}
+
+// Drift by flow value: a direction code's offsets, and nothing for a colour marker or any other
+// value, so that the drift needs no test of its own.
+struct DriftTable {
+    int8_t dx[256] = {};
+    int8_t dy[256] = {};
+    constexpr DriftTable() {
+        for (int d = 0; d < direction_count; ++d) {
+            dx[d] = direction_dx[d];
+            dy[d] = direction_dy[d];
+        }
+    }
+};
+constexpr DriftTable drift;
+
+// What a turn byte's lowest two bits add to a direction: 1 turns counter-clockwise, 3 clockwise.
+constexpr int turn_by_low_bits[4] = {0, direction_count - 1, 0, 1};
+
+constexpr bool is_border(int x, int y) {
+    return !is_interior(x, y);
+}
 
 // A move into column 0, column 639, row 0 or row 479 (tested in that order) ends on a start
 // pixel instead, with that pixel's start colour.
-const StartPixel* respawn_pixel_for(int x, int y) {
-    if (x == 0)
-        return &start_pixels[3];
-    if (x == world_width - 1)
-        return &start_pixels[2];
-    if (y == 0)
-        return &start_pixels[1];
-    if (y == world_height - 1)
-        return &start_pixels[0];
-    return nullptr;
+ZAFIMU_RARE void respawn(OccupancyGrid& occupancy, Particle& p, int x, int y) {
+    const StartPixel& start = x == 0                 ? start_pixels[3]
+                              : x == world_width - 1 ? start_pixels[2]
+                              : y == 0               ? start_pixels[1]
+                                                     : start_pixels[0];
+    p.x = start.x;
+    p.y = start.y;
+    p.red = start.colour.red;
+    p.green = start.colour.green;
+    p.blue = start.colour.blue;
+    ++occupancy[cell_index(p.x, p.y)];
 }
 
 // ---- one particle ------------------------------------------------------------------------------
 
-// Push, drift, turn and move of one particle that is not fixed; `flow_value` is its cell's flow
-// byte, read once for both the colour pick-up and the drift.
-void move_particle(ParticleWorld& world, Particle& p, int cell, uint8_t flow_value) {
-    const Neighbourhood around(p.x, p.y);
-    const uint16_t* occupancy = world.occupancy + cell;
-    int c[direction_count];
-    for (int d = 0; d < direction_count; ++d)
-        c[d] = occupancy[around.offset[d]];
+// The number of particles on the eight neighbour cells; the particle's own cell does not count.
+int crowd_around(const uint16_t* around, const int (&offsets)[direction_count]) {
+    int crowd = 0;
+    for (int offset : offsets)
+        crowd += around[offset];
+    return crowd;
+}
 
-    int h = (c[1] + c[2] + c[3]) - (c[5] + c[6] + c[7]);
-    int v = (c[3] + c[4] + c[5]) - (c[0] + c[1] + c[7]);
-    const int crowd = c[0] + c[1] + c[2] + c[3] + c[4] + c[5] + c[6] + c[7];
-    if (crowd < p.threshold) {
+// Random draws with the cursor kept in a register for the whole step.
+struct RandomDraws {
+    const RandomTable& bytes;
+    uint8_t cursor;
+
+    uint8_t next() { return bytes[cursor++]; }
+};
+
+// Push, drift, turn and move of one particle that is not fixed. `flow_value` is its cell's flow
+// byte, read once for both the colour pick-up and the drift; `offsets` lead to its neighbours.
+// A target is occupied exactly when its count, read before the move, is not 0.
+template <bool Wrapping>
+ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, int cell,
+                                        uint8_t flow_value, const int (&offsets)[direction_count],
+                                        RandomDraws& random) {
+    // The push points away from the more crowded side: the left column minus the right column,
+    // the upper row minus the lower row. Corner neighbours count in both.
+    const uint16_t* around = occupancy + cell;
+    const int c0 = around[offsets[0]], c1 = around[offsets[1]], c2 = around[offsets[2]],
+              c3 = around[offsets[3]], c4 = around[offsets[4]], c5 = around[offsets[5]],
+              c6 = around[offsets[6]], c7 = around[offsets[7]];
+    int h = (c1 + c2 + c3) - (c5 + c6 + c7);
+    int v = (c3 + c4 + c5) - (c0 + c1 + c7);
+    // A crowd is never negative, so the usual threshold of 0 needs no sum.
+    if (p.threshold != 0 && crowd_around(around, offsets) < p.threshold) {
         h = 0;
         v = 0;
-    } else if (h == 0 && v == 0) {
-        h = (draw_random_byte(world) & 1) ? 1 : -1;
-        v = (draw_random_byte(world) & 1) ? 1 : -1;
+    } else if ((h | v) == 0) {
+        h = ((random.next() & 1) << 1) - 1; // odd: +1, even: -1
+        v = ((random.next() & 1) << 1) - 1;
     }
-    if (flow_value < direction_count) {
-        h += direction_dx[flow_value];
-        v += direction_dy[flow_value];
-    }
+    h += drift.dx[flow_value];
+    v += drift.dy[flow_value];
 
-    int d = direction_by_signs[sign_index(h)][sign_index(v)];
-    if (d == no_direction)
+    // Most particles in a packed stream end here: the crowd holds them against the drift.
+    if ((h | v) == 0)
         return;
-    switch (draw_random_byte(world) & 3) {
-    case 1:
-        d = counter_clockwise(static_cast<Direction>(d));
-        break;
-    case 3:
-        d = clockwise(static_cast<Direction>(d));
-        break;
-    default:
-        break;
-    }
+    int d = direction_by_signs[sign_index(h) * 3 + sign_index(v)];
+    d = (d + turn_by_low_bits[random.next() & 3]) & (direction_count - 1);
 
-    // The target counts as occupied by the counts read above; nothing has changed them since.
-    if (c[d] != 0)
+    const int target = cell + offsets[d];
+    if (occupancy[target] != 0)
         return;
-    --world.occupancy[cell];
+    --occupancy[cell];
 
     int x = p.x + direction_dx[d];
     int y = p.y + direction_dy[d];
-    x = x < 0 ? world_width - 1 : (x == world_width ? 0 : x);
-    y = y < 0 ? world_height - 1 : (y == world_height ? 0 : y);
-    if (const StartPixel* respawn = respawn_pixel_for(x, y)) {
-        p.x = respawn->x;
-        p.y = respawn->y;
-        p.red = respawn->colour.red;
-        p.green = respawn->colour.green;
-        p.blue = respawn->colour.blue;
-    } else {
-        p.x = static_cast<int16_t>(x);
-        p.y = static_cast<int16_t>(y);
+    if (Wrapping) {
+        x = x < 0 ? world_width - 1 : (x == world_width ? 0 : x);
+        y = y < 0 ? world_height - 1 : (y == world_height ? 0 : y);
     }
-    ++world.occupancy[cell_index(p.x, p.y)];
+    if (is_border(x, y)) {
+        respawn(occupancy, p, x, y);
+        return;
+    }
+    p.x = static_cast<int16_t>(x);
+    p.y = static_cast<int16_t>(y);
+    ++occupancy[target];
+}
+
+// Particles standing on a border cell, which only a direct placement can produce.
+// Takes the draws by value and returns the new cursor, so that the hot loop keeps its cursor in a
+// register.
+ZAFIMU_RARE uint8_t move_particle_on_border(OccupancyGrid& occupancy, Particle& p, int cell,
+                                            uint8_t flow_value, RandomDraws random) {
+    const WrappedOffsets wrapped(p.x, p.y);
+    move_particle<true>(occupancy, p, cell, flow_value, wrapped.offset, random);
+    return random.cursor;
 }
 
 // ---- the loop ----------------------------------------------------------------------------------
 
-template <class Writer>
-void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
-    const int32_t count = world.count;
-    if (count == 0)
-        return;
-    const Writer writer(target, format);
-    for (int32_t i = count - 1; i >= 0; --i) {
+// Whether any registered particle stands on a border cell. Moves never end on one (a border
+// target respawns at the centre), so only a particle registered there can stand on one; when none
+// does, no particle in this step needs the wrapped neighbourhood.
+bool anyone_on_border(const ParticleWorld& world) {
+    const uint16_t* first_column = world.occupancy + cell_index(0, 0);
+    const uint16_t* last_column = world.occupancy + cell_index(world_width - 1, 0);
+    unsigned found = 0;
+    for (int y = 0; y < world_height; ++y)
+        found |= first_column[y] | last_column[y];
+    for (int x = 1; x < world_width - 1; ++x)
+        found |=
+            world.occupancy[cell_index(x, 0)] | world.occupancy[cell_index(x, world_height - 1)];
+    return found != 0;
+}
+
+template <class Writer, bool SomeOnBorder>
+void step_particles(ParticleWorld& world, const Writer& writer) {
+    OccupancyGrid& occupancy = world.occupancy;
+    const FlowMap& flow = world.flow;
+    RandomDraws random{world.random_bytes, world.random_cursor};
+
+    for (int32_t i = world.count - 1; i >= 0; --i) {
         Particle& p = *world.slots[i];
         if (p.slot != i)
             continue;
         const int cell = cell_index(p.x, p.y);
-        const uint8_t flow_value = world.flow[cell];
+        const uint8_t flow_value = flow[cell];
         if (flow_value >= first_marker_value) {
             const RgbColour& colour = marker_palette[entry_for_marker(flow_value)];
             p.red = colour.red;
             p.green = colour.green;
             p.blue = colour.blue;
         }
-        if (p.threshold != fixed_threshold)
-            move_particle(world, p, cell, flow_value);
-        writer.plot(p.x, p.y, p.red, p.green, p.blue);
+        if (p.threshold != fixed_threshold) {
+            if (!SomeOnBorder || is_interior(p.x, p.y))
+                move_particle<false>(occupancy, p, cell, flow_value, interior_offsets, random);
+            else
+                random.cursor = move_particle_on_border(occupancy, p, cell, flow_value, random);
+        }
+        writer.plot(p);
+    }
+    world.random_cursor = random.cursor;
+}
+
+template <class Writer>
+void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
+    if (world.count == 0)
+        return;
+    const Writer writer(target, format);
+    if (anyone_on_border(world))
+        step_particles<Writer, true>(world, writer);
+    else
+        step_particles<Writer, false>(world, writer);
+}
+
+template <bool CoversWorld>
+void step_at_depth(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
+    switch (format.bytes_per_pixel) {
+    case 1:
+        step_all<PixelWriter<1, CoversWorld>>(world, target, format);
+        break;
+    case 2:
+        step_all<PixelWriter<2, CoversWorld>>(world, target, format);
+        break;
+    case 3:
+        step_all<PixelWriter<3, CoversWorld>>(world, target, format);
+        break;
+    case 4:
+        step_all<PixelWriter<4, CoversWorld>>(world, target, format);
+        break;
+    default:
+        step_all<NullWriter>(world, target, format);
+        break;
     }
 }
 
 } // namespace
 
 void step_world(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
-    switch (format.bytes_per_pixel) {
-    case 1:
-        step_all<PixelWriter<1>>(world, target, format);
-        break;
-    case 2:
-        step_all<PixelWriter<2>>(world, target, format);
-        break;
-    case 3:
-        step_all<PixelWriter<3>>(world, target, format);
-        break;
-    case 4:
-        step_all<PixelWriter<4>>(world, target, format);
-        break;
-    default:
-        step_all<NullWriter>(world, target, format);
-        break;
-    }
+    if (Xrgb8888Writer::suits(target, format))
+        step_all<Xrgb8888Writer>(world, target, format);
+    else if (target.width >= static_cast<uint32_t>(world_width) &&
+             target.height >= static_cast<uint32_t>(world_height))
+        step_at_depth<true>(world, target, format);
+    else
+        step_at_depth<false>(world, target, format);
 }

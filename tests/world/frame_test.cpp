@@ -120,3 +120,19 @@ TEST(RenderFrameInto, GivesTheSameFramesOnEveryRun) {
         EXPECT_EQ(first, pinned[i]) << depths[i].name << " bits: 0x" << std::hex << first;
     }
 }
+
+TEST(StepWorld, PlotsOnlyInsideATargetSmallerThanTheWorld) {
+    TestWorld t;
+    t.add_fixed(10, 10);
+    t.add_fixed(400, 10);  // right of a 320-column target
+    t.add_fixed(10, 300);  // below a 240-row target
+    for (Particle* p : {t.world->slots[0], t.world->slots[1], t.world->slots[2]})
+        p->red = 200;
+    FrameTarget small = t.target;
+    small.width = 320;
+    small.height = 240;
+    step_world(*t.world, small, t.format);
+    EXPECT_EQ(t.pixel_at(10, 10), 0xC80909u);
+    EXPECT_EQ(t.pixel_at(400, 10), 0u);
+    EXPECT_EQ(t.pixel_at(10, 300), 0u);
+}

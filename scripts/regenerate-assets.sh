@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Regenerates the committed assets after a change to their generators: the embedded picture,
+# then (built with that picture) the preview still, the icon and the README's frame.
+# Usage: scripts/regenerate-assets.sh [BUILD_DIR]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${1:-$here/build}
+bash "$here/scripts/build-native.sh" "$build_dir"
+"$build_dir/tools/picture_generator/zafimu-picture-generator" "$here/resources/embedded_picture.cpp"
+cmake --build "$build_dir" --parallel "$(nproc)"
+"$build_dir/tools/art/zafimu-preview-still" "$here/resources/preview.bmp"
+"$build_dir/tools/art/zafimu-icon" "$here/resources/zafimu.ico"
+mkdir -p "$here/docs"
+"$build_dir/render/zafimu-render" --frames 10000 --png "$here/docs/frame-10000.png"
