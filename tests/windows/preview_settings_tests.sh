@@ -60,7 +60,7 @@ run "full screen without DirectDraw (code page 1252)" \
 if [ -n "$screenshots" ]; then
   mkdir -p "$screenshots"
   convert "$wine_session_dir/settings-dialog.bmp" "$screenshots/settings-dialog.png"
-  convert "$wine_session_dir/preview.bmp" -resize 50% "$screenshots/preview.png"
+  convert "$wine_session_dir/preview.bmp" -sample 50% "$screenshots/preview.png"
 fi
 wine_session_stop
 exit $status
