@@ -11,16 +11,18 @@
 #include "display/pixel_encoding.h"
 #include "world/world_geometry.h"
 
-constexpr uint32_t frame_width = world_width;
-constexpr uint32_t frame_height = world_height;
+// Size of the off-screen frame: the world's size.
+constexpr uint32_t frame_surface_width = world_width;
+constexpr uint32_t frame_surface_height = world_height;
 
 struct DisplayState {
     HWND window = nullptr; // the saver window, stored at WM_CREATE and never changed
     uint32_t client_width = 0;
     uint32_t client_height = 0;
-    uint32_t frame_width = ::frame_width;
-    uint32_t frame_height = ::frame_height;
-    RECT source_rect = {0, 0, static_cast<LONG>(::frame_width), static_cast<LONG>(::frame_height)};
+    uint32_t frame_width = frame_surface_width;
+    uint32_t frame_height = frame_surface_height;
+    RECT source_rect = {0, 0, static_cast<LONG>(frame_surface_width),
+                        static_cast<LONG>(frame_surface_height)};
     RECT dest_rect = {0, 0, 0, 0}; // the frame's place in the client area, centred
 
     // Present exactly while the display is set up. The objects below are created through it

@@ -153,13 +153,11 @@ constexpr bool is_interior(int x, int y) {
     return x > 0 && x < world_width - 1 && y > 0 && y < world_height - 1;
 }
 
-// The direction whose offsets have the signs of (h, v), indexed by (sign h + 1) * 3 + sign v + 1.
-// (0, 0) has no direction and is never looked up.
-constexpr int direction_by_signs[9] = {3, 2, 1, 4, 0, 0, 5, 6, 7};
-
-constexpr int sign_index(int value) {
-    return (value > 0) - (value < 0) + 1;
+// Rows of the direction table: (sign h + 1) * 3 + sign v + 1; (0, 0) is no move.
+constexpr int signs_index(int h, int v) {
+    return ((h > 0) - (h < 0) + 1) * 3 + (v > 0) - (v < 0) + 1;
 }
+constexpr int no_signs = signs_index(0, 0);
 
 // Drift by flow value: a direction code's offsets, and nothing for a colour marker or any other
 // value, so that the drift needs no test of its own.
@@ -175,8 +173,47 @@ struct DriftTable {
 };
 constexpr DriftTable drift;
 
-// What a turn byte's lowest two bits add to a direction: 1 turns counter-clockwise, 3 clockwise.
-constexpr int turn_by_low_bits[4] = {0, direction_count - 1, 0, 1};
+// The signs after a tie-break, by flow value and by the two tie-break bytes' lowest bits: an odd
+// byte pushes by +1, an even one by -1, and the cell's drift is added.
+struct TieBreakSigns {
+    uint8_t signs[256][4] = {};
+    constexpr TieBreakSigns() {
+        for (int flow_value = 0; flow_value < 256; ++flow_value)
+            for (int h_odd = 0; h_odd < 2; ++h_odd)
+                for (int v_odd = 0; v_odd < 2; ++v_odd)
+                    signs[flow_value][h_odd * 2 + v_odd] =
+                        static_cast<uint8_t>(signs_index((h_odd ? 1 : -1) + drift.dx[flow_value],
+                                                         (v_odd ? 1 : -1) + drift.dy[flow_value]));
+    }
+};
+constexpr TieBreakSigns tie_break;
+
+// The direction of a move: the direction whose offsets have the signs of (h, v), by their
+// signs_index, then turned by the lowest two bits of the turn byte: 1 turns
+// counter-clockwise, 3 clockwise, 0 and 2 keep it. (0, 0) has no direction and is never looked up.
+struct TurnedDirections {
+    uint8_t table[9][4] = {};
+    constexpr TurnedDirections() {
+        constexpr int by_signs[9] = {3, 2, 1, 4, 0, 0, 5, 6, 7};
+        constexpr int turn_by_low_bits[4] = {0, direction_count - 1, 0, 1};
+        for (int signs = 0; signs < 9; ++signs)
+            for (int bits = 0; bits < 4; ++bits)
+                table[signs][bits] = static_cast<uint8_t>(
+                    (by_signs[signs] + turn_by_low_bits[bits]) % direction_count);
+    }
+};
+constexpr TurnedDirections turned_direction;
+
+// The same, as the cell offset to the target of a particle off the border.
+struct TurnedInteriorOffsets {
+    int table[9][4] = {};
+    constexpr TurnedInteriorOffsets() {
+        for (int signs = 0; signs < 9; ++signs)
+            for (int bits = 0; bits < 4; ++bits)
+                table[signs][bits] = interior_offsets[turned_direction.table[signs][bits]];
+    }
+};
+constexpr TurnedInteriorOffsets turned_interior_offset;
 
 constexpr bool is_border(int x, int y) {
     return !is_interior(x, y);
@@ -210,10 +247,23 @@ int crowd_around(const uint16_t* around, const int (&offsets)[direction_count]) 
 // Random draws with the cursor kept in a register for the whole step.
 struct RandomDraws {
     const RandomTable& bytes;
+    // For each cursor position, the lowest bits of the byte there (bit 1) and of the next one
+    // (bit 0): a whole tie-break in one read.
+    const uint8_t (&pair_bits)[256];
     uint8_t cursor;
 
     uint8_t next() { return bytes[cursor++]; }
+    int next_pair_bits() {
+        const int bits = pair_bits[cursor];
+        cursor = static_cast<uint8_t>(cursor + 2);
+        return bits;
+    }
 };
+
+void fill_pair_bits(const RandomTable& bytes, uint8_t (&pair_bits)[256]) {
+    for (int i = 0; i < 256; ++i)
+        pair_bits[i] = static_cast<uint8_t>((bytes[i] & 1) << 1 | (bytes[(i + 1) % 256] & 1));
+}
 
 // Push, drift, turn and move of one particle that is not fixed. `flow_value` is its cell's flow
 // byte, read once for both the colour pick-up and the drift; `offsets` lead to its neighbours.
@@ -228,30 +278,35 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     const int c0 = around[offsets[0]], c1 = around[offsets[1]], c2 = around[offsets[2]],
               c3 = around[offsets[3]], c4 = around[offsets[4]], c5 = around[offsets[5]],
               c6 = around[offsets[6]], c7 = around[offsets[7]];
-    int h = (c1 + c2 + c3) - (c5 + c6 + c7);
-    int v = (c3 + c4 + c5) - (c0 + c1 + c7);
-    // A crowd is never negative, so the usual threshold of 0 needs no sum.
+    const int rising_diagonal = c1 - c5;  // lower left minus upper right
+    const int falling_diagonal = c3 - c7; // upper left minus lower right
+    int h = falling_diagonal + rising_diagonal + c2 - c6;
+    int v = falling_diagonal - rising_diagonal + c4 - c0;
+    int signs; // of the push plus the drift, as a row of the direction table
     if (p.threshold != 0 && crowd_around(around, offsets) < p.threshold) {
-        h = 0;
-        v = 0;
+        // Too few neighbours to push: only the drift moves the particle, and nothing is drawn.
+        signs = signs_index(drift.dx[flow_value], drift.dy[flow_value]);
     } else if ((h | v) == 0) {
-        h = ((random.next() & 1) << 1) - 1; // odd: +1, even: -1
-        v = ((random.next() & 1) << 1) - 1;
+        // A balanced or empty neighbourhood: two bytes choose a diagonal push.
+        signs = tie_break.signs[flow_value][random.next_pair_bits()];
+    } else {
+        h += drift.dx[flow_value];
+        v += drift.dy[flow_value];
+        // Most particles in a packed stream end here: the crowd holds them against the drift.
+        if ((h | v) == 0)
+            return;
+        signs = signs_index(h, v);
     }
-    h += drift.dx[flow_value];
-    v += drift.dy[flow_value];
-
-    // Most particles in a packed stream end here: the crowd holds them against the drift.
-    if ((h | v) == 0)
+    if (signs == no_signs)
         return;
-    int d = direction_by_signs[sign_index(h) * 3 + sign_index(v)];
-    d = (d + turn_by_low_bits[random.next() & 3]) & (direction_count - 1);
-
-    const int target = cell + offsets[d];
+    const int turn_bits = random.next() & 3;
+    const int target = cell + (Wrapping ? offsets[turned_direction.table[signs][turn_bits]]
+                                        : turned_interior_offset.table[signs][turn_bits]);
     if (occupancy[target] != 0)
         return;
     --occupancy[cell];
 
+    const int d = turned_direction.table[signs][turn_bits];
     int x = p.x + direction_dx[d];
     int y = p.y + direction_dy[d];
     if (Wrapping) {
@@ -295,10 +350,12 @@ bool anyone_on_border(const ParticleWorld& world) {
 }
 
 template <class Writer, bool SomeOnBorder>
-void step_particles(ParticleWorld& world, const Writer& writer) {
+void step_particles(ParticleWorld& world, const Writer writer) {
     OccupancyGrid& occupancy = world.occupancy;
     const FlowMap& flow = world.flow;
-    RandomDraws random{world.random_bytes, world.random_cursor};
+    uint8_t pair_bits[256];
+    fill_pair_bits(world.random_bytes, pair_bits);
+    RandomDraws random{world.random_bytes, pair_bits, world.random_cursor};
 
     for (int32_t i = world.count - 1; i >= 0; --i) {
         Particle& p = *world.slots[i];

@@ -26,7 +26,8 @@ void check(bool condition, const char* what) {
 // Records what the frame cycle asks of a surface; Lock hands out plain memory.
 class FakeSurface : public IDirectDrawSurface {
   public:
-    std::vector<uint8_t> memory = std::vector<uint8_t>(frame_width * frame_height * 4, 0);
+    std::vector<uint8_t> memory =
+        std::vector<uint8_t>(frame_surface_width * frame_surface_height * 4, 0);
     HRESULT lock_result = DD_OK;
     HRESULT blt_result = DD_OK;
     int fills = 0, copies = 0, locks = 0, unlocks = 0, restores = 0;
@@ -81,7 +82,7 @@ class FakeSurface : public IDirectDrawSurface {
         if (lock_result != DD_OK)
             return lock_result;
         description->lpSurface = memory.data();
-        description->lPitch = static_cast<LONG>(frame_width * 4);
+        description->lPitch = static_cast<LONG>(frame_surface_width * 4);
         return DD_OK;
     }
     STDMETHOD(ReleaseDC)(HDC) override { return E_NOTIMPL; }
@@ -174,8 +175,8 @@ void test_frames() {
     display.primary_surface = &primary;
     display.offscreen_surface = &offscreen;
     display.dest_rect = {192, 144, 832, 624};
-    display.frame_target.width = frame_width;
-    display.frame_target.height = frame_height;
+    display.frame_target.width = frame_surface_width;
+    display.frame_target.height = frame_surface_height;
     derive_pixel_format(display.pixel_format, 32, 0xFF0000, 0xFF00, 0xFF);
     setup_world(the_world(), the_pools(), embedded_picture());
 

@@ -83,10 +83,12 @@ class Saver:
         return dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
 
     def wait_for_window(self, timeout=20.0):
+        """Facts of the saver window once it is shown: it can be found while WM_CREATE still
+        sets up the display, before CreateWindowExA makes it visible."""
         end = time.time() + timeout
         while time.time() < end:
             facts = self.window_facts()
-            if facts:
+            if facts and int(facts["style"], 16) & 0x10000000:
                 return facts
             time.sleep(0.3)
         return None
