@@ -59,8 +59,9 @@ run "full screen without DirectDraw (code page 1252)" \
 
 if [ -n "$screenshots" ]; then
   mkdir -p "$screenshots"
-  convert "$wine_session_dir/settings-dialog.bmp" "$screenshots/settings-dialog.png"
-  convert "$wine_session_dir/preview.bmp" -sample 50% "$screenshots/preview.png"
+  png=(-strip -define png:exclude-chunks=date,time) # the same picture gives the same file
+  convert "$wine_session_dir/settings-dialog.bmp" "${png[@]}" "$screenshots/settings-dialog.png"
+  convert "$wine_session_dir/preview.bmp" -sample 50% "${png[@]}" "$screenshots/preview.png"
 fi
 wine_session_stop
 exit $status
