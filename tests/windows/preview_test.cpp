@@ -1,5 +1,5 @@
 // End-to-end test of the preview mode under Wine: zafimu.scr /p and /l draw the stored still
-// into a child of a window of this program, forward context menus to it and end with it.
+// into a child of a window of this program, forward context menus and help to it and end with it.
 // Usage: preview_test.exe PATH_TO_ZAFIMU_SCR [SCREENSHOT.bmp]
 // The screenshot, when asked for, is the preview drawn over the whole desktop.
 #include "saver_ui_test_support.h"
@@ -15,16 +15,23 @@ constexpr DWORD saver_start_timeout_ms = 15000;
 constexpr DWORD saver_exit_timeout_ms = 10000;
 
 struct ForwardedMessage {
-    bool received = false;
+    UINT message = 0; // 0 until one arrives
     WPARAM wparam = 0;
     LPARAM lparam = 0;
+    int help_control_id = 0; // WM_HELP: what the HELPINFO that arrived says
+    LONG help_x = 0;
 };
-ForwardedMessage forwarded_context_menu;
+ForwardedMessage forwarded;
 
 LRESULT CALLBACK parent_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_CONTEXTMENU) {
-        forwarded_context_menu = {true, wparam, lparam};
+        forwarded = {message, wparam, lparam};
         return 0;
+    }
+    if (message == WM_HELP) {
+        const auto* help = reinterpret_cast<const HELPINFO*>(lparam);
+        forwarded = {message, wparam, lparam, help->iCtrlId, help->MousePos.x};
+        return 1;
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }
@@ -110,14 +117,32 @@ void run_preview_case(const std::wstring& saver, const PreviewCase& test) {
         check(client.right == parent_client.right && client.bottom == parent_client.bottom,
               "child client area %ldx%ld", client.right, client.bottom);
 
-        forwarded_context_menu = {};
+        forwarded = {};
         const LPARAM where = MAKELPARAM(70, 80);
         PostMessageW(child, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(child), where);
-        check(wait_until([] { return forwarded_context_menu.received; }, 5000),
+        check(wait_until([] { return forwarded.message == WM_CONTEXTMENU; }, 5000),
               "WM_CONTEXTMENU did not reach the parent");
-        check(forwarded_context_menu.wparam == reinterpret_cast<WPARAM>(parent),
-              "the forwarded WM_CONTEXTMENU names the parent");
-        check(forwarded_context_menu.lparam == where, "the forwarded position is unchanged");
+        check(forwarded.wparam == reinterpret_cast<WPARAM>(parent),
+              "the forwarded WM_CONTEXTMENU does not name the parent");
+        check(forwarded.lparam == where, "the forwarded position changed");
+
+        // WM_HELP carries a pointer to a HELPINFO, so it can only be sent, not posted.
+        forwarded = {};
+        HELPINFO help = {};
+        help.cbSize = sizeof help;
+        help.iContextType = HELPINFO_WINDOW;
+        help.iCtrlId = 4321;
+        help.MousePos = {70, 80};
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(child, WM_HELP, 0, reinterpret_cast<LPARAM>(&help), SMTO_NORMAL, 5000,
+                            &result);
+        pump_messages(200);
+        check(forwarded.message == WM_HELP, "WM_HELP did not reach the parent");
+        check(forwarded.wparam == reinterpret_cast<WPARAM>(parent),
+              "the forwarded WM_HELP does not name the parent");
+        check(forwarded.help_control_id == 4321 && forwarded.help_x == 70,
+              "the forwarded help record changed (control %d, x %ld)", forwarded.help_control_id,
+              forwarded.help_x);
     }
 
     DestroyWindow(parent);
