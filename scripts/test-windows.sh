@@ -16,7 +16,7 @@ echo "i686 zafimu.scr: subsystem version $subsystem, imports from $dlls"
 [ "$subsystem" = 4.0 ] || { echo "FAIL: subsystem version $subsystem, not 4.0" >&2; exit 1; }
 for dll in $dlls; do
   case $dll in
-    ADVAPI32.DLL | GDI32.DLL | KERNEL32.DLL | MSVCRT.DLL | USER32.DLL | WINMM.DLL) ;;
+    ADVAPI32.DLL | GDI32.DLL | KERNEL32.DLL | MSVCRT.DLL | SHELL32.DLL | USER32.DLL | WINMM.DLL) ;;
     *) echo "FAIL: zafimu.scr imports $dll" >&2; exit 1 ;;
   esac
 done

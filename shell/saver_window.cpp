@@ -68,8 +68,15 @@ LRESULT on_destroy(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 // Help asked of the preview belongs to the dialog around it.
 LRESULT forward_help_to_parent(HWND window, UINT message, LPARAM lparam) {
     HWND parent = GetParent(window);
-    if (parent && IsWindow(parent))
-        PostMessageA(parent, message, reinterpret_cast<WPARAM>(parent), lparam);
+    if (!parent || !IsWindow(parent))
+        return 1;
+    const auto parent_handle = reinterpret_cast<WPARAM>(parent);
+    // WM_HELP points at a HELPINFO: the system refuses to post it (ERROR_MESSAGE_SYNC_ONLY) and
+    // copies the record into the parent's process only for a sent message.
+    if (message == WM_HELP)
+        SendMessageA(parent, message, parent_handle, lparam);
+    else
+        PostMessageA(parent, message, parent_handle, lparam);
     return 1;
 }
 

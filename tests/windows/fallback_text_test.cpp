@@ -1,0 +1,68 @@
+// End-to-end test of the full-screen saver without DirectDraw under Wine: the window stays black
+// except for the text "DirectDraw初期化エラー", drawn with its top-left corner 80 pixels left of
+// the screen's centre, and a key press still ends the saver with exit code 0.
+// Usage: WINEDLLOVERRIDES=ddraw=d wine fallback_text_test.exe PATH_TO_ZAFIMU_SCR
+// (Wine then refuses to load ddraw.dll into the test and the saver it starts.)
+#include "saver_ui_test_support.h"
+
+#include <cstdio>
+
+namespace {
+
+// "DirectDraw初期化エラー" as UTF-16.
+constexpr wchar_t direct_draw_failed_text[] = L"DirectDraw\u521D\u671F\u5316\u30A8\u30E9\u30FC";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::printf("usage: fallback_text_test PATH_TO_ZAFIMU_SCR\n");
+        return 2;
+    }
+    const std::wstring saver = widen(argv[1]);
+    check(LoadLibraryW(L"ddraw.dll") == nullptr, "DirectDraw is not disabled for this test");
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    SetCursorPos(width / 2, height / 2); // a moving pointer would end the saver at once
+
+    StartedProcess saver_process = start_process(saver, L"\"" + saver + L"\" /s");
+    HWND window = wait_for_window(
+        [&] {
+            return find_process_window(saver_process.info.dwProcessId, L"WindowsScreenSaverClass");
+        },
+        15000);
+    if (check(window != nullptr, "no full-screen saver window")) {
+        pump_messages(1500); // let it paint
+        const Image shown = capture_screen({0, 0, width, height});
+        const int x = width / 2 - 80;
+        const int y = height / 2;
+        const Image expected = expected_text_on_black(width, height, x, y, direct_draw_failed_text);
+        const RECT text_box = lit_bounds(expected);
+        const RECT shown_box = lit_bounds(shown);
+        std::printf("text expected in (%ld,%ld)-(%ld,%ld), shown in (%ld,%ld)-(%ld,%ld)\n",
+                    text_box.left, text_box.top, text_box.right, text_box.bottom, shown_box.left,
+                    shown_box.top, shown_box.right, shown_box.bottom);
+        check(text_box.left == x && text_box.top == y && text_box.right > x + 100,
+              "the reference text is drawn where it should be");
+        check(shown_box.left == x && shown_box.top == y,
+              "the text's top-left corner is not at (%d, %d)", x, y);
+        size_t black_in_box = 0;
+        for (int py = shown_box.top; py < shown_box.bottom; ++py)
+            for (int px = shown_box.left; px < shown_box.right; ++px)
+                black_in_box += shown.at(px, py) == 0;
+        check(black_in_box > 0 && shown_box.right > x + 100, "the text's area is blank");
+        const size_t differences = count_differences(shown, expected);
+        check(differences == 0, "%zu pixels of the screen differ from black with the text",
+              differences);
+
+        INPUT press[2] = {};
+        press[0].type = press[1].type = INPUT_KEYBOARD;
+        press[0].ki.wVk = press[1].ki.wVk = VK_SPACE;
+        press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, press, sizeof(INPUT));
+    }
+    DWORD exit_code = 0;
+    check(wait_for_exit(saver_process, 15000, exit_code), "a key press did not end the saver");
+    check(exit_code == 0, "exit code %ld", static_cast<long>(exit_code));
+    return finish_checks("fallback_text_test");
+}
