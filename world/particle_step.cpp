@@ -215,6 +215,15 @@ struct TurnedInteriorOffsets {
 };
 constexpr TurnedInteriorOffsets turned_interior_offset;
 
+// The step's lookup tables side by side, so that one base address serves all of them.
+struct StepTables {
+    DriftTable drift;
+    TieBreakSigns tie_break;
+    TurnedDirections turned_direction;
+    TurnedInteriorOffsets turned_interior_offset;
+};
+constexpr StepTables tables{drift, tie_break, turned_direction, turned_interior_offset};
+
 constexpr bool is_border(int x, int y) {
     return !is_interior(x, y);
 }
@@ -285,13 +294,13 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     int signs; // of the push plus the drift, as a row of the direction table
     if (p.threshold != 0 && crowd_around(around, offsets) < p.threshold) {
         // Too few neighbours to push: only the drift moves the particle, and nothing is drawn.
-        signs = signs_index(drift.dx[flow_value], drift.dy[flow_value]);
+        signs = signs_index(tables.drift.dx[flow_value], tables.drift.dy[flow_value]);
     } else if ((h | v) == 0) {
         // A balanced or empty neighbourhood: two bytes choose a diagonal push.
-        signs = tie_break.signs[flow_value][random.next_pair_bits()];
+        signs = tables.tie_break.signs[flow_value][random.next_pair_bits()];
     } else {
-        h += drift.dx[flow_value];
-        v += drift.dy[flow_value];
+        h += tables.drift.dx[flow_value];
+        v += tables.drift.dy[flow_value];
         // Most particles in a packed stream end here: the crowd holds them against the drift.
         if ((h | v) == 0)
             return;
@@ -300,13 +309,14 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     if (signs == no_signs)
         return;
     const int turn_bits = random.next() & 3;
-    const intptr_t target = cell + (Wrapping ? offsets[turned_direction.table[signs][turn_bits]]
-                                             : turned_interior_offset.table[signs][turn_bits]);
+    const intptr_t target =
+        cell + (Wrapping ? offsets[tables.turned_direction.table[signs][turn_bits]]
+                         : tables.turned_interior_offset.table[signs][turn_bits]);
     if (occupancy[target] != 0)
         return;
     --occupancy[cell];
 
-    const int d = turned_direction.table[signs][turn_bits];
+    const int d = tables.turned_direction.table[signs][turn_bits];
     int x = p.x + direction_dx[d];
     int y = p.y + direction_dy[d];
     if (Wrapping) {
