@@ -2,12 +2,13 @@
 # Instructions per frame, counted by callgrind as the difference between two renders of
 # different lengths, so that start-up and set-up cancel out.
 # Usage: scripts/count-frame-instructions.sh [BPP] [FIRST_FRAMES] [SECOND_FRAMES]
+# RENDER names another zafimu-render to measure (default: build/render/zafimu-render).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bpp=${1:-32}
 first=${2:-1000}
 second=${3:-1100}
-render=$here/build/render/zafimu-render
+render=${RENDER:-$here/build/render/zafimu-render}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
