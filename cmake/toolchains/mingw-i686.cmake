@@ -1,21 +1,4 @@
-# Cross-compiles the Windows saver for i686 with Debian's mingw-w64; tests in this tree run
-# under Wine. The win32 thread model keeps winpthread out: its imports (GetTickCount64,
-# AddVectoredExceptionHandler, ...) do not exist on Windows 95/98/Me or NT 4.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiles the Windows saver for i686 with Debian's mingw-w64.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(ZAFIMU_MINGW_PREFIX i686-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${ZAFIMU_MINGW_PREFIX}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${ZAFIMU_MINGW_PREFIX}-g++-win32)
-set(CMAKE_RC_COMPILER ${ZAFIMU_MINGW_PREFIX}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${ZAFIMU_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# Nothing but system DLLs at run time: the C and C++ runtimes go into the executable.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
