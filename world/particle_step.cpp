@@ -77,8 +77,8 @@ class Xrgb8888Writer {
 
     void plot(const Particle& p) const {
         assert(p.x >= 0 && p.x < world_width && p.y >= 0 && p.y < world_height);
-        uint32_t
-            fields; // red | green << 8 | blue << 16 | threshold << 24 on this little-endian layout
+        // red | green << 8 | blue << 16 | threshold << 24 on a little-endian host
+        uint32_t fields;
         std::memcpy(&fields, &p.red, sizeof fields);
         const uint32_t pixel = bswap32(fields << 8);
         std::memcpy(pixels_ + static_cast<intptr_t>(p.y) * pitch_ + static_cast<intptr_t>(p.x) * 4,
@@ -171,13 +171,11 @@ struct DriftTable {
         }
     }
 };
-constexpr DriftTable drift;
-
 // The signs after a tie-break, by flow value and by the two tie-break bytes' lowest bits: an odd
 // byte pushes by +1, an even one by -1, and the cell's drift is added.
 struct TieBreakSigns {
     uint8_t signs[256][4] = {};
-    constexpr TieBreakSigns() {
+    constexpr explicit TieBreakSigns(const DriftTable& drift) {
         for (int flow_value = 0; flow_value < 256; ++flow_value)
             for (int h_odd = 0; h_odd < 2; ++h_odd)
                 for (int v_odd = 0; v_odd < 2; ++v_odd)
@@ -186,8 +184,6 @@ struct TieBreakSigns {
                                                          (v_odd ? 1 : -1) + drift.dy[flow_value]));
     }
 };
-constexpr TieBreakSigns tie_break;
-
 // The direction of a move: the direction whose offsets have the signs of (h, v), by their
 // signs_index, then turned by the lowest two bits of the turn byte: 1 turns
 // counter-clockwise, 3 clockwise, 0 and 2 keep it. (0, 0) has no direction and is never looked up.
@@ -202,27 +198,23 @@ struct TurnedDirections {
                     (by_signs[signs] + turn_by_low_bits[bits]) % direction_count);
     }
 };
-constexpr TurnedDirections turned_direction;
-
 // The same, as the cell offset to the target of a particle off the border.
 struct TurnedInteriorOffsets {
     int table[9][4] = {};
-    constexpr TurnedInteriorOffsets() {
+    constexpr explicit TurnedInteriorOffsets(const TurnedDirections& turned_direction) {
         for (int signs = 0; signs < 9; ++signs)
             for (int bits = 0; bits < 4; ++bits)
                 table[signs][bits] = interior_offsets[turned_direction.table[signs][bits]];
     }
 };
-constexpr TurnedInteriorOffsets turned_interior_offset;
-
 // The step's lookup tables side by side, so that one base address serves all of them.
 struct StepTables {
     DriftTable drift;
-    TieBreakSigns tie_break;
+    TieBreakSigns tie_break{drift};
     TurnedDirections turned_direction;
-    TurnedInteriorOffsets turned_interior_offset;
+    TurnedInteriorOffsets turned_interior_offset{turned_direction};
 };
-constexpr StepTables tables{drift, tie_break, turned_direction, turned_interior_offset};
+constexpr StepTables tables;
 
 constexpr bool is_border(int x, int y) {
     return !is_interior(x, y);
