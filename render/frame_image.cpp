@@ -1,7 +1,7 @@
 // Memory frames and their decoding into RGB.
 #include "render/frame_image.h"
 
-#include "world/world_geometry.h"
+#include "core/world_geometry.h"
 
 MemoryFrame::MemoryFrame(uint32_t bits_per_pixel, uint32_t red_mask, uint32_t green_mask,
                          uint32_t blue_mask) {

@@ -1,9 +1,9 @@
 // Memory frames for the headless front ends, and their conversion to RGB images.
 #pragma once
 
-#include "display/pixel_encoding.h"
+#include "core/pixel_encoding.h"
 #include "render/png_output.h"
-#include "world/picture.h"
+#include "core/picture.h"
 
 #include <cstdint>
 #include <vector>

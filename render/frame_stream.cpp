@@ -1,7 +1,7 @@
 // Raw and y4m frame streams.
 #include "render/frame_stream.h"
 
-#include "world/world_geometry.h"
+#include "core/world_geometry.h"
 
 #include <cmath>
 #include <vector>

@@ -1,8 +1,8 @@
 // Animated GIF encoding through giflib.
 #include "render/gif_output.h"
 
-#include "display/pixel_encoding.h"
-#include "world/world_geometry.h"
+#include "core/pixel_encoding.h"
+#include "core/world_geometry.h"
 
 #include <cstring>
 #include <gif_lib.h>

@@ -7,8 +7,8 @@
 #include "render/output_file.h"
 #include "render/progress_bar.h"
 #include "render/render_options.h"
-#include "world/frame.h"
-#include "world/world_setup.h"
+#include "core/frame.h"
+#include "core/world_setup.h"
 
 #include <csignal>
 #include <cstdio>

@@ -7,7 +7,7 @@ seconds=${1:-30}
 build_dir=${2:-$here/build-fuzz}
 mkdir -p "$build_dir/corpus"
 clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$here" "$here/tests/fuzz/command_line_fuzz.cpp" "$here/shell/command_line.cpp" \
+  -I"$here" "$here/tests/fuzz/command_line_fuzz.cpp" "$here/windows/command_line.cpp" \
   -o "$build_dir/command_line_fuzz"
 # Seeds: the forms Windows and users give.
 for seed in '1zafimu.scr /s' '0"C:\Program Files\z.scr" /p 1234' '1z.scr /a 99' '0z /c:12' '0"x'; do

@@ -6,9 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$here/build}
 bash "$here/scripts/build-native.sh" "$build_dir"
-"$build_dir/tools/picture_generator/zafimu-picture-generator" "$here/resources/embedded_picture.cpp"
+"$build_dir/tools/picture_generator/zafimu-picture-generator" "$here/assets/embedded_picture.cpp"
 cmake --build "$build_dir" --parallel "$(nproc)"
-"$build_dir/tools/art/zafimu-preview-still" "$here/resources/preview.bmp"
-"$build_dir/tools/art/zafimu-icon" "$here/resources/zafimu.ico"
+"$build_dir/tools/art/zafimu-preview-still" "$here/assets/preview.bmp"
+"$build_dir/tools/art/zafimu-icon" "$here/assets/zafimu.ico"
 mkdir -p "$here/docs"
 "$build_dir/render/zafimu-render" --frames 10000 --png "$here/docs/frame-10000.png"

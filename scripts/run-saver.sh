@@ -9,7 +9,7 @@ bash "$here/scripts/build-native.sh" "$here/build"
 
 if [ -n "${DISPLAY:-}" ]; then
     echo "zafimu: showing the saver in a window on $DISPLAY (q or Escape ends it)"
-    exec "$here/build/linux/zafimu" "$@"
+    exec "$here/build/x11/zafimu" "$@"
 fi
 
 out=$here/out

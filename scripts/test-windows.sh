@@ -8,7 +8,7 @@ render=$here/build/render/zafimu-render
 [ -x "$render" ] || bash "$here/scripts/build-native.sh" "$here/build"
 bash "$here/scripts/build-windows.sh" all
 # The i686 saver must load on Windows 95: subsystem 4.0 and nothing but system DLLs.
-pe_facts=$(i686-w64-mingw32-objdump -p "$here/build-windows-i686/shell/zafimu.scr")
+pe_facts=$(i686-w64-mingw32-objdump -p "$here/build-windows-i686/windows/zafimu.scr")
 subsystem=$(awk '/MajorSubsystemVersion/{a=$2} /MinorSubsystemVersion/{b=$2} END{print a"."b}' \
   <<<"$pe_facts")
 dlls=$(awk '/DLL Name:/{print toupper($3)}' <<<"$pe_facts" | sort | tr '\n' ' ')
@@ -32,7 +32,7 @@ e2e() {
   local arch=$1
   shift
   python3 "$here/tests/windows/saver_e2e.py" "$@" --render "$render" \
-    --scr "$here/build-windows-$arch/shell/zafimu.scr" \
+    --scr "$here/build-windows-$arch/windows/zafimu.scr" \
     --tools "$here/build-windows-$arch/tests/windows" || status=1
 }
 echo "== i686 saver at 32 bits per pixel"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/command_line.h"
+#include "windows/command_line.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // 3-3-2 palette; it loops and carries the requested delay.
 #include "render/frame_image.h"
 #include "render/gif_output.h"
-#include "world/frame.h"
-#include "world/world_setup.h"
+#include "core/frame.h"
+#include "core/world_setup.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "shell/fault_guard.h"
+#include "windows/fault_guard.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
 done
 if [ ${#builds[@]} -eq 0 ]; then
   builds=("$root/build-windows-i686")
-  [ -f "${builds[0]}/shell/zafimu.scr" ] || bash "$root/scripts/build-windows.sh" i686 "${builds[0]}"
+  [ -f "${builds[0]}/windows/zafimu.scr" ] || bash "$root/scripts/build-windows.sh" i686 "${builds[0]}"
 fi
 
 source "$root/scripts/wine-session.sh"
@@ -55,7 +55,7 @@ run() {
 
 for build in "${builds[@]}"; do
   tools=$build/tests/windows
-  saver=$(winepath -w "$build/shell/zafimu.scr")
+  saver=$(winepath -w "$build/windows/zafimu.scr")
   echo "== $(basename "$build")"
   run "painting (Japanese code page)" wine "$tools/window_painting_test.exe" "$saver"
   run "painting (code page 1252)" "${western[@]}" wine "$tools/window_painting_test.exe" "$saver"

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "resources/resource_ids.h"
+#include "assets/resource_ids.h"
 
 namespace {
 

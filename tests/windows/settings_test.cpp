@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <fstream>
 
-#include "resources/resource_ids.h"
+#include "assets/resource_ids.h"
 
 namespace {
 

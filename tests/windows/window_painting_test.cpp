@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "display/display_state.h"
-#include "display/window_painting.h"
-#include "resources/resource_ids.h"
-#include "shell/shell_state.h"
+#include "windows/display_state.h"
+#include "windows/window_painting.h"
+#include "assets/resource_ids.h"
+#include "windows/shell_state.h"
 
 namespace {
 

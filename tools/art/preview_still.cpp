@@ -1,9 +1,9 @@
 // The still of the running animation that the preview shows.
 #include "tools/art/preview_still.h"
 
-#include "display/pixel_encoding.h"
-#include "world/frame.h"
-#include "world/world_setup.h"
+#include "core/pixel_encoding.h"
+#include "core/frame.h"
+#include "core/world_setup.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "tools/art/dib_files.h"
 #include "tools/art/preview_still.h"
 #include "tools/art/write_bytes.h"
-#include "world/world_geometry.h"
+#include "core/world_geometry.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // A plain RGB image in memory, rows from the top, for the generated artwork.
 #pragma once
 
-#include "world/picture.h"
+#include "core/picture.h"
 
 #include <cstddef>
 #include <vector>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tools/picture_generator/geometry.h"
-#include "world/picture.h"
+#include "core/picture.h"
 
 #include <cstdint>
 #include <vector>

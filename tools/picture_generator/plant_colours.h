@@ -2,7 +2,7 @@
 // colours the particles that cross it; grey is no entry and has no effect.
 #pragma once
 
-#include "world/picture.h"
+#include "core/picture.h"
 
 namespace plant_colours {
 

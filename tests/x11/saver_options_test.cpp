@@ -1,0 +1,97 @@
+// The saver's command line: targets, values, conflicts and the one-line errors.
+#include "x11/saver_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ParsedSaverOptions parse(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "zafimu");
+    return parse_saver_options(static_cast<int>(arguments.size()), arguments.data());
+}
+
+TEST(SaverOptions, DefaultsToAnOwnWindowAtSixtyFramesPerSecond) {
+    const ParsedSaverOptions parsed = parse({});
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.options.target, TargetMode::own_window);
+    EXPECT_EQ(parsed.options.delay_us, 16667);
+    EXPECT_FALSE(parsed.options.show_fps);
+    EXPECT_FALSE(parsed.options.fullscreen);
+    EXPECT_TRUE(parsed.options.use_shm);
+    EXPECT_EQ(parsed.options.frame_limit, 0);
+}
+
+TEST(SaverOptions, AcceptsOneOrTwoDashesAndTheLastTargetWins) {
+    struct Case {
+        std::vector<const char*> arguments;
+        TargetMode target;
+        unsigned long window_id;
+    };
+    const Case cases[] = {
+        {{"-root"}, TargetMode::root, 0},
+        {{"--root"}, TargetMode::root, 0},
+        {{"-window-id", "12345"}, TargetMode::window_id, 12345},
+        {{"--window-id", "0x1a00007"}, TargetMode::window_id, 0x1a00007},
+        {{"-window-id", "0X2A"}, TargetMode::window_id, 42},
+        {{"-root", "-window"}, TargetMode::own_window, 0},
+        {{"-window-id", "7", "--root"}, TargetMode::root, 7},
+        {{"-root", "-window-id", "7"}, TargetMode::window_id, 7},
+    };
+    for (const Case& c : cases) {
+        const ParsedSaverOptions parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.ok) << c.arguments[0] << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.target, c.target) << c.arguments[0];
+        EXPECT_EQ(parsed.options.window_id, c.window_id) << c.arguments[0];
+    }
+}
+
+TEST(SaverOptions, ReadsValues) {
+    const ParsedSaverOptions parsed = parse(
+        {"-delay", "0", "--fps", "-fullscreen", "-no-shm", "-frames", "1000", "-display", ":81"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.delay_us, 0);
+    EXPECT_TRUE(parsed.options.show_fps);
+    EXPECT_TRUE(parsed.options.fullscreen);
+    EXPECT_FALSE(parsed.options.use_shm);
+    EXPECT_EQ(parsed.options.frame_limit, 1000);
+    EXPECT_EQ(parsed.options.display_name, ":81");
+    EXPECT_EQ(parse({"-delay", "60000000"}).options.delay_us, 60000000);
+}
+
+TEST(SaverOptions, RefusesBadCommandLinesWithOneLine) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"-bogus"},
+        {"root"},
+        {"-delay"},
+        {"-delay", "-5"},
+        {"-delay", "+5"},
+        {"-delay", "1.5"},
+        {"-delay", "60000001"},
+        {"-delay", "99999999999999999999"},
+        {"-window-id", "0"},
+        {"-window-id", "0x"},
+        {"-window-id", "-3"},
+        {"-window-id", "12abc"},
+        {"-window-id", "0x20000000"},
+        {"-frames", "0"},
+        {"-display", ""},
+        {"-root", "-fullscreen"},
+        {"-fullscreen", "-window-id", "9"},
+    };
+    for (const auto& arguments : bad) {
+        const ParsedSaverOptions parsed = parse(arguments);
+        EXPECT_FALSE(parsed.ok) << arguments[0];
+        EXPECT_FALSE(parsed.error.empty()) << arguments[0];
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(SaverOptions, HelpWinsOverWhatFollows) {
+    const ParsedSaverOptions parsed = parse({"--help", "-bogus"});
+    EXPECT_TRUE(parsed.ok);
+    EXPECT_TRUE(parsed.show_help);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// The full-screen display's state: the DirectDraw objects, where the frame goes on the screen,
+// the frame's pixel format, the frame timer and the preview bitmap.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <ddraw.h>
+
+#include "core/pixel_encoding.h"
+#include "core/world_geometry.h"
+
+// Size of the off-screen frame: the world's size.
+constexpr uint32_t frame_surface_width = world_width;
+constexpr uint32_t frame_surface_height = world_height;
+
+struct DisplayState {
+    HWND window = nullptr; // the saver window, stored at WM_CREATE and never changed
+    uint32_t client_width = 0;
+    uint32_t client_height = 0;
+    uint32_t frame_width = frame_surface_width;
+    uint32_t frame_height = frame_surface_height;
+    RECT source_rect = {0, 0, static_cast<LONG>(frame_surface_width),
+                        static_cast<LONG>(frame_surface_height)};
+    RECT dest_rect = {0, 0, 0, 0}; // the frame's place in the client area, centred
+
+    // Present exactly while the display is set up. The objects below are created through it
+    // and go with it; every use of them is guarded by direct_draw.
+    IDirectDraw* direct_draw = nullptr;
+    IDirectDrawSurface* primary_surface = nullptr;
+    IDirectDrawSurface* offscreen_surface = nullptr; // the frame_width x frame_height frame
+    IDirectDrawClipper* frame_clipper = nullptr;
+    IDirectDrawPalette* frame_palette = nullptr; // 8 bits per pixel only
+    uint16_t depth_unsupported = 0;              // 1 when the bit count was not 8, 16, 24 or 32
+    uint32_t fill_colour = 0;                    // pixel value that clears the frame: black
+
+    PixelFormatInfo pixel_format;
+    FrameTarget frame_target;
+    PaletteEntries palette_entries = {};
+
+    uint32_t frame_timer = 0; // timeSetEvent's identifier, 0 when there is none
+    // 1 from a tick's decision to post a frame until that frame is drawn. Shared with the
+    // timer's thread, which sets it (and clears it again if the post failed); the window's
+    // thread clears it at the end of a frame.
+    std::atomic<uint32_t> frame_pending{0};
+
+    HBITMAP preview_bitmap = nullptr;
+    int32_t preview_bitmap_width = 0;
+    int32_t preview_bitmap_height = 0;
+};
+
+static_assert(std::atomic<uint32_t>::is_always_lock_free, "frame_pending is a plain 32-bit word");
+static_assert(sizeof(DDPIXELFORMAT) == 32, "the pixel format record DirectDraw 1 expects");
+#ifndef _WIN64 // records with pointers in them are larger in 64-bit programs
+static_assert(sizeof(DDSURFACEDESC) == 108, "the surface description DirectDraw 1 expects");
+static_assert(sizeof(DDBLTFX) == 100, "the blit effects record DirectDraw 1 expects");
+#endif
+static_assert(sizeof(PaletteEntry) == sizeof(PALETTEENTRY), "palette entries share a layout");
+
+// The process's one display state, in static storage; released only by WM_DESTROY.
+DisplayState& the_display();

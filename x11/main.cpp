@@ -1,0 +1,19 @@
+// zafimu: the particle animation as an X11 program that runs in its own window, full screen, or
+// as a hack of the XScreenSaver daemon.
+#include "x11/saver_options.h"
+#include "x11/x11_saver.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    const ParsedSaverOptions parsed = parse_saver_options(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "zafimu: %s; %s\n", parsed.error.c_str(), saver_synopsis());
+        return 2;
+    }
+    if (parsed.show_help) {
+        std::fputs(saver_usage(), stdout);
+        return 0;
+    }
+    return run_saver(parsed.options);
+}

@@ -1,0 +1,10 @@
+// The X11 saver's run: opens the display and the target window, then presents one frame of the
+// animation per tick until it is told or made to stop.
+#pragma once
+
+#include "x11/saver_options.h"
+
+// Exit status: 0 for every normal end (a signal, the window closed or destroyed, a dismissing
+// key, button or pointer travel, the frame limit); 1 when the display or the window could not
+// be used.
+int run_saver(const SaverOptions& options);
