@@ -163,11 +163,11 @@ TEST(WritePng, RoundTripsAnAsymmetricImage) {
     image.width = 5;
     image.height = 3;
     image.rgb.assign(5 * 3 * 3, 0);
-    image.rgb[0] = 255;                  // red at the top left
+    image.rgb[0] = 255;                   // red at the top left
     image.rgb[(2 * 5 + 4) * 3 + 2] = 255; // blue at the bottom right
     std::string error;
     const std::string path = dir.path + "/image.png";
-    ASSERT_TRUE(write_file_atomically(
+    ASSERT_TRUE(write_output_file(
         path, [&](std::FILE* stream) { return write_png(stream, image); }, error))
         << error;
     RgbImage back = read_png(path);
@@ -176,12 +176,12 @@ TEST(WritePng, RoundTripsAnAsymmetricImage) {
     EXPECT_EQ(back.rgb, image.rgb);
 }
 
-TEST(WriteFileAtomically, LeavesNothingBehindWhenWritingFails) {
+TEST(WriteOutputFile, LeavesNothingBehindWhenWritingFails) {
     ScratchDir dir;
     const std::string path = dir.path + "/frame.raw";
     std::string error;
 
-    EXPECT_FALSE(write_file_atomically(
+    EXPECT_FALSE(write_output_file(
         path,
         [](std::FILE* stream) {
             std::fputs("half", stream);
@@ -190,19 +190,19 @@ TEST(WriteFileAtomically, LeavesNothingBehindWhenWritingFails) {
         error));
     EXPECT_TRUE(dir.entries().empty());
 
-    EXPECT_FALSE(write_file_atomically(
+    EXPECT_FALSE(write_output_file(
         dir.path + "/missing/frame.raw", [](std::FILE*) { return true; }, error));
     EXPECT_NE(error.find("missing/frame.raw"), std::string::npos) << error;
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST(WriteFileAtomically, ReplacesAnOldFileOnlyOnSuccess) {
+TEST(WriteOutputFile, ReplacesAnOldFileOnlyOnSuccess) {
     ScratchDir dir;
     const std::string path = dir.path + "/out.txt";
     std::string error;
-    ASSERT_TRUE(write_file_atomically(
+    ASSERT_TRUE(write_output_file(
         path, [](std::FILE* stream) { return std::fputs("old", stream) >= 0; }, error));
-    EXPECT_FALSE(write_file_atomically(
+    EXPECT_FALSE(write_output_file(
         path,
         [](std::FILE* stream) {
             std::fputs("new", stream);
