@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds every front end with warnings as
-# errors and runs all tests. Any failing stage stops the run with a non-zero status.
+# errors and runs all tests; then checks that the tests left the machine outside temporary
+# folders as it was. Any failing stage stops the run with a non-zero status.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
+# The tests' unprivileged user belongs to the machine's set-up, made before the guard looks.
+bash "$here/scripts/test-user.sh"
+guard_dir=$(mktemp -d)
+guard_checked=
+finish() {
+    local status=$?
+    if [ "$status" != 0 ] && [ -z "$guard_checked" ]; then
+        echo "== the machine after the failed stage"
+        bash "$here/scripts/machine-guard.sh" check "$guard_dir" || true
+    fi
+    rm -rf "$guard_dir"
+}
+trap finish EXIT
+bash "$here/scripts/machine-guard.sh" start "$guard_dir"
 stages_passed=0
 
 stage() { # title command...
@@ -36,5 +51,9 @@ stage "Windows saver: cross builds, Windows-side tests and end-to-end tests unde
 stage "Windows saver: preview, settings dialog and fallback texts under Wine" \
     bash "$here/tests/windows/preview_settings_tests.sh" "$here/build-windows-i686" \
     "$here/build-windows-x86_64"
+
+guard_checked=1
+stage "the machine outside temporary folders is as it was" \
+    bash "$here/scripts/machine-guard.sh" check "$guard_dir"
 
 echo "stages: $stages_passed passed, 0 failed"
