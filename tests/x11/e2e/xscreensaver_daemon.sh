@@ -4,9 +4,9 @@
 # shows frames of the animation, and deactivation ends zafimu with status 0 and nothing on stderr.
 # The daemon refuses to launch savers as root, so as root the test runs it as an unprivileged
 # user (created if missing) who is allowed onto the display.
-# Usage: xscreensaver_daemon.sh DISPLAY_NUMBER
+# Usage: xscreensaver_daemon.sh
 source "$(dirname "$0")/x_test_lib.sh"
-start_xvfb "$1" 1024x768x24
+start_xvfb 1024x768x24
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../../../scripts/test-user.sh"
