@@ -21,8 +21,13 @@ desktop_packages=(
   xvfb x11-utils x11-xserver-utils xdotool imagemagick
   xscreensaver locales fonts-ipafont-gothic procps
 )
+# The Debian package and the Windows download: building, checking and testing them.
+packaging_packages=(
+  debhelper dpkg-dev lintian zip unzip python3
+)
 
-wanted=("${native_packages[@]}" "${windows_packages[@]}" "${desktop_packages[@]}")
+wanted=("${native_packages[@]}" "${windows_packages[@]}" "${desktop_packages[@]}"
+  "${packaging_packages[@]}")
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
