@@ -1,14 +1,15 @@
 // zafimu-render: sets the world up with the embedded picture, steps it N frames into memory and
 // writes the last frame (raw or PNG), a range of frames (animated GIF, raw or y4m stream) and, if
 // asked, the picture itself.
+#include "core/frame.h"
+#include "core/world_setup.h"
 #include "render/frame_image.h"
 #include "render/frame_stream.h"
 #include "render/gif_output.h"
 #include "render/output_file.h"
 #include "render/progress_bar.h"
 #include "render/render_options.h"
-#include "core/frame.h"
-#include "core/world_setup.h"
+#include "zafimu_version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -127,6 +128,10 @@ int main(int argc, char** argv) {
         std::fputs(render_usage(), stdout);
         return 0;
     }
+    if (parsed.show_version) {
+        std::puts("zafimu-render " ZAFIMU_VERSION);
+        return 0;
+    }
     const RenderOptions& options = parsed.options;
     std::string error;
 
@@ -175,7 +180,8 @@ int main(int argc, char** argv) {
 
     if (!options.raw_path.empty() && !write_raw_file(options.raw_path, frame, error))
         return fail(error);
-    if (!options.png_path.empty() && !write_png_file(options.png_path, frame_to_image(frame), error))
+    if (!options.png_path.empty() &&
+        !write_png_file(options.png_path, frame_to_image(frame), error))
         return fail(error);
     return 0;
 }

@@ -29,6 +29,7 @@ enum class SaverOption {
     no_shm,
     frames,
     display,
+    version,
 };
 
 constexpr option long_options[] = {
@@ -43,6 +44,7 @@ constexpr option long_options[] = {
     {"no-shm", no_argument, nullptr, int(SaverOption::no_shm)},
     {"frames", required_argument, nullptr, int(SaverOption::frames)},
     {"display", required_argument, nullptr, int(SaverOption::display)},
+    {"version", no_argument, nullptr, int(SaverOption::version)},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -109,6 +111,7 @@ const char* saver_usage() {
            "  -no-shm          copy frames with plain XPutImage even when MIT-SHM is offered\n"
            "  -frames N        end after N frames (default: run until stopped)\n"
            "  -display NAME    the X display to use (default $DISPLAY)\n"
+           "  -version         print the name and version, then end\n"
            "In its own window, q or Escape ends it.\n";
 }
 
@@ -138,6 +141,10 @@ ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
         case SaverOption::help:
             parsed.ok = true;
             parsed.show_help = true;
+            return parsed;
+        case SaverOption::version:
+            parsed.ok = true;
+            parsed.show_version = true;
             return parsed;
         case SaverOption::root:
             options.target = TargetMode::root;
