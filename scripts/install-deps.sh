@@ -24,6 +24,7 @@ desktop_packages=(
 # The Debian package and the Windows download: building, checking and testing them.
 packaging_packages=(
   debhelper dpkg-dev lintian zip unzip python3
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 wanted=("${native_packages[@]}" "${windows_packages[@]}" "${desktop_packages[@]}"

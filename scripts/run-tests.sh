@@ -37,4 +37,7 @@ stage "Windows saver: preview, settings dialog and fallback texts under Wine" \
     bash "$here/tests/windows/preview_settings_tests.sh" "$here/build-windows-i686" \
     "$here/build-windows-x86_64"
 
+stage "Release artefacts: Debian package (lintian, install, XScreenSaver, purge), Windows zip under Wine, reproducible builds" \
+    bash "$here/scripts/test-release.sh"
+
 echo "stages: $stages_passed passed, 0 failed"
