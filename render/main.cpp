@@ -2,6 +2,7 @@
 // writes the last frame (raw or PNG), a range of frames (animated GIF, raw or y4m stream) and, if
 // asked, the picture itself.
 #include "core/frame.h"
+#include "core/monotonic_clock.h"
 #include "core/world_setup.h"
 #include "render/frame_image.h"
 #include "render/frame_stream.h"
@@ -13,7 +14,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -78,12 +78,6 @@ int find_frame(const RenderOptions& options, MemoryFrame& frame) {
     }
     std::printf("no frame up to %ld matches\n", options.max_frames);
     return 1;
-}
-
-int64_t monotonic_us() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 bool in_animated_range(const RenderOptions& options, long number) {
