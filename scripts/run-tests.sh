@@ -3,6 +3,7 @@
 # errors and runs all tests. Any failing stage stops the run with a non-zero status.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here" # the presets (CMakePresets.json) are found in the current directory
 bash "$here/scripts/install-deps.sh"
 stages_passed=0
 
@@ -18,13 +19,13 @@ stage() { # title command...
 
 native_tests() {
     bash "$here/scripts/build-native.sh" "$here/build"
-    ctest --test-dir "$here/build" --output-on-failure --parallel "$(nproc)"
+    ctest --preset native --parallel "$(nproc)"
 }
 
 sanitizer_tests() {
-    bash "$here/scripts/build-native.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
-        "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-    ctest --test-dir "$here/build-sanitize" --output-on-failure --parallel "$(nproc)" -L unit
+    cmake --preset sanitizers >/dev/null
+    cmake --build --preset sanitizers --parallel "$(nproc)"
+    ctest --preset sanitizers --parallel "$(nproc)"
 }
 
 stage "native build and tests" native_tests

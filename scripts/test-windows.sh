@@ -25,7 +25,7 @@ source "$here/scripts/wine-session.sh"
 wine_session_start 90 24
 status=0
 for arch in i686 x86_64; do
-  ctest --test-dir "$here/build-windows-$arch" --output-on-failure -L windows || status=1
+  (cd "$here" && ctest --preset "windows-$arch") || status=1
 done
 
 e2e() {
