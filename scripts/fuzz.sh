@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Builds the command-line fuzz target with clang (libFuzzer, AddressSanitizer) and runs it.
-# Usage: scripts/fuzz-command-line.sh [SECONDS] [BUILD_DIR]   (default 30 s, build-fuzz)
+# Builds the libFuzzer targets of tests/fuzz (preset `fuzz`: clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer) and runs each from its seeds for SECONDS, as many at once as there
+# are cores.
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (default 30 s, every target)
+# `ctest --preset fuzz -N` lists the targets; a crashing input is left in
+# build-fuzz/tests/fuzz/TARGET.run/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here" # the presets (CMakePresets.json) are found in the current directory
 seconds=${1:-30}
-build_dir=${2:-$here/build-fuzz}
-mkdir -p "$build_dir/corpus"
-clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$here" "$here/tests/fuzz/command_line_fuzz.cpp" "$here/windows/command_line.cpp" \
-  -o "$build_dir/command_line_fuzz"
-# Seeds: the forms Windows and users give.
-for seed in '1zafimu.scr /s' '0"C:\Program Files\z.scr" /p 1234' '1z.scr /a 99' '0z /c:12' '0"x'; do
-  printf '%s' "$seed" >"$build_dir/corpus/$(printf '%s' "$seed" | md5sum | cut -c1-12)"
-done
-"$build_dir/command_line_fuzz" -max_total_time="$seconds" -timeout=5 -max_len=256 \
-  -print_final_stats=1 "$build_dir/corpus" 2>&1 | tail -12
+shift || true
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel "$(nproc)"
+only=()
+if [ $# -gt 0 ]; then
+  only=(--tests-regex "^($(IFS='|'; echo "$*"))\$")
+fi
+ZAFIMU_FUZZ_SECONDS=$seconds ctest --preset fuzz --parallel "$(nproc)" "${only[@]}"

@@ -30,7 +30,7 @@ sanitizer_tests() {
 
 stage "native build and tests" native_tests
 stage "native tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitizer_tests
-stage "command-line fuzzing (libFuzzer, AddressSanitizer)" \
+stage "fuzzing (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)" \
     bash "$here/scripts/fuzz.sh" 20
 stage "Windows saver: cross builds, Windows-side tests and end-to-end tests under Wine" \
     bash "$here/scripts/test-windows.sh"
