@@ -8,7 +8,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 native_packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind
   clang clang-format libclang-rt-14-dev
   libpng-dev libgif-dev libx11-dev libxext-dev
 )
