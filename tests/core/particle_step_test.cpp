@@ -1,8 +1,10 @@
 // The step's rules on small hand-placed scenes: tie-breaks, drift, turns, pushes, thresholds,
-// blocked moves, colour pick-up, respawns, wrap-around neighbourhoods and visiting order.
+// blocked moves, colour pick-up, respawns, wrap-around neighbourhoods and visiting order. Each
+// scene runs with the program's step and with the tests' reference step.
 #include "core/particle_step.h"
 
 #include "core/flow_map.h"
+#include "tests/core/reference_step.h"
 #include "tests/core/test_world.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +26,17 @@ Particle& place_moving_towards(TestWorld& t, int16_t x, int16_t y, Direction dir
     return t.add(x, y);
 }
 
+class StepRules : public ::testing::TestWithParam<StepFunction> {};
+
 } // namespace
 
-TEST(StepWorld, LoneParticleTakesTieBreakDriftAndTurn) {
+INSTANTIATE_TEST_SUITE_P(Steps, StepRules,
+                         ::testing::Values(step_world, reference_step_world),
+                         [](const ::testing::TestParamInfo<StepFunction>& step) {
+                             return step.param == step_world ? "program" : "reference";
+                         });
+
+TEST_P(StepRules, LoneParticleTakesTieBreakDriftAndTurn) {
     struct Case {
         const char* turn;
         bool (*turn_byte)(uint8_t);
@@ -38,7 +48,7 @@ TEST(StepWorld, LoneParticleTakesTieBreakDriftAndTurn) {
         {"clockwise", [](uint8_t b) { return (b & 3) == 3; }, 100, 101},
     };
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         Particle& p = t.add(100, 100);
         t.flow_at(100, 100) = 6;
         t.seek_random(3, [&](const uint8_t* b) {
@@ -55,8 +65,8 @@ TEST(StepWorld, LoneParticleTakesTieBreakDriftAndTurn) {
     }
 }
 
-TEST(StepWorld, TieBreakThatCancelsTheDriftLeavesTheParticleWithTwoDraws) {
-    TestWorld t;
+TEST_P(StepRules, TieBreakThatCancelsTheDriftLeavesTheParticleWithTwoDraws) {
+    TestWorld t(GetParam());
     Particle& p = t.add(100, 100);
     t.flow_at(100, 100) = 7;
     t.seek_random(2, [](const uint8_t* b) { return !is_odd(b[0]) && !is_odd(b[1]); });
@@ -67,7 +77,7 @@ TEST(StepWorld, TieBreakThatCancelsTheDriftLeavesTheParticleWithTwoDraws) {
     EXPECT_EQ(static_cast<uint8_t>(t.world->random_cursor - cursor), 2);
 }
 
-TEST(StepWorld, WithoutDriftTheTieBreakPicksADiagonal) {
+TEST_P(StepRules, WithoutDriftTheTieBreakPicksADiagonal) {
     struct Case {
         bool h_odd, v_odd;
         int16_t want_x, want_y;
@@ -75,7 +85,7 @@ TEST(StepWorld, WithoutDriftTheTieBreakPicksADiagonal) {
     const Case cases[] = {
         {true, true, 101, 101}, {false, false, 99, 99}, {false, true, 99, 101}, {true, false, 101, 99}};
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         Particle& p = t.add(100, 100);
         t.flow_at(100, 100) = 251;
         t.seek_random(3, [&](const uint8_t* b) {
@@ -87,14 +97,14 @@ TEST(StepWorld, WithoutDriftTheTieBreakPicksADiagonal) {
     }
 }
 
-TEST(StepWorld, ASingleNeighbourPushesTheParticleAway) {
+TEST_P(StepRules, ASingleNeighbourPushesTheParticleAway) {
     struct Case {
         int16_t neighbour_x, neighbour_y;
         int16_t want_x, want_y;
     };
     const Case cases[] = {{100, 101, 100, 99}, {99, 99, 101, 101}, {101, 100, 99, 100}};
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         t.add_fixed(c.neighbour_x, c.neighbour_y);
         Particle& p = t.add(100, 100);
         t.flow_at(100, 100) = 241;
@@ -107,8 +117,8 @@ TEST(StepWorld, ASingleNeighbourPushesTheParticleAway) {
     }
 }
 
-TEST(StepWorld, ParticlesSharingItsCellDoNotCrowdAParticle) {
-    TestWorld t;
+TEST_P(StepRules, ParticlesSharingItsCellDoNotCrowdAParticle) {
+    TestWorld t(GetParam());
     for (int i = 0; i < 7999; ++i)
         t.add_fixed(100, 100);
     Particle& p = t.add(100, 100);
@@ -122,7 +132,7 @@ TEST(StepWorld, ParticlesSharingItsCellDoNotCrowdAParticle) {
     EXPECT_EQ(t.occupancy_at(100, 100), 7999);
 }
 
-TEST(StepWorld, AnOccupiedTargetBlocksTheMoveButTheTurnIsDrawn) {
+TEST_P(StepRules, AnOccupiedTargetBlocksTheMoveButTheTurnIsDrawn) {
     struct Case {
         const char* name;
         bool (*turn_byte)(uint8_t);
@@ -135,7 +145,7 @@ TEST(StepWorld, AnOccupiedTargetBlocksTheMoveButTheTurnIsDrawn) {
         {"turned into a free cell", [](uint8_t b) { return (b & 3) == 1; }, 101, 99},
     };
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         t.add_fixed(99, 99);
         t.add_fixed(99, 101);
         t.add_fixed(101, 100);
@@ -152,7 +162,7 @@ TEST(StepWorld, AnOccupiedTargetBlocksTheMoveButTheTurnIsDrawn) {
     }
 }
 
-TEST(StepWorld, ThresholdDecidesWhetherTheCrowdPushes) {
+TEST_P(StepRules, ThresholdDecidesWhetherTheCrowdPushes) {
     struct Case {
         const char* name;
         uint8_t threshold;
@@ -167,7 +177,7 @@ TEST(StepWorld, ThresholdDecidesWhetherTheCrowdPushes) {
         {"at threshold, pushed right against a downward drift", 3, 0, 101, 101, 1},
     };
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         t.add_fixed(99, 99);
         t.add_fixed(99, 100);
         t.add_fixed(99, 101);
@@ -182,8 +192,8 @@ TEST(StepWorld, ThresholdDecidesWhetherTheCrowdPushes) {
     }
 }
 
-TEST(StepWorld, FixedParticleTakesAMarkerColourAndStays) {
-    TestWorld t;
+TEST_P(StepRules, FixedParticleTakesAMarkerColourAndStays) {
+    TestWorld t(GetParam());
     Particle& wall = t.add_fixed(50, 60);
     t.flow_at(50, 60) = 241;
     t.step();
@@ -194,7 +204,7 @@ TEST(StepWorld, FixedParticleTakesAMarkerColourAndStays) {
     EXPECT_EQ(t.world->random_cursor, 0);
 }
 
-TEST(StepWorld, MarkerValuesMapToPaletteEntriesAndNothingElse) {
+TEST_P(StepRules, MarkerValuesMapToPaletteEntriesAndNothingElse) {
     struct Case {
         uint8_t flow;
         uint32_t want;
@@ -202,7 +212,7 @@ TEST(StepWorld, MarkerValuesMapToPaletteEntriesAndNothingElse) {
     const Case cases[] = {{214, rgb(255, 64, 255)}, {255, rgb(255, 0, 0)}, {213, rgb(9, 9, 9)},
                           {251, rgb(0, 0, 255)},    {7, rgb(9, 9, 9)}};
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         Particle& wall = t.add_fixed(50, 60);
         t.flow_at(50, 60) = c.flow;
         t.step();
@@ -210,8 +220,8 @@ TEST(StepWorld, MarkerValuesMapToPaletteEntriesAndNothingElse) {
     }
 }
 
-TEST(StepWorld, SkipsASlotWhoseParticleNamesAnotherSlot) {
-    TestWorld t;
+TEST_P(StepRules, SkipsASlotWhoseParticleNamesAnotherSlot) {
+    TestWorld t(GetParam());
     Particle& p = t.add(100, 100);
     t.flow_at(100, 100) = 241;
     p.slot = 5;
@@ -223,8 +233,8 @@ TEST(StepWorld, SkipsASlotWhoseParticleNamesAnotherSlot) {
     EXPECT_EQ(t.pixel_at(100, 100), 0u);
 }
 
-TEST(StepWorld, DoesNothingOnAnEmptyWorld) {
-    TestWorld t;
+TEST_P(StepRules, DoesNothingOnAnEmptyWorld) {
+    TestWorld t(GetParam());
     t.world->random_cursor = 17;
     t.step();
     EXPECT_EQ(t.world->random_cursor, 17);
@@ -232,7 +242,7 @@ TEST(StepWorld, DoesNothingOnAnEmptyWorld) {
         ASSERT_EQ(b, 0);
 }
 
-TEST(StepWorld, RespawnsAtTheCentreWhenAMoveReachesTheBorder) {
+TEST_P(StepRules, RespawnsAtTheCentreWhenAMoveReachesTheBorder) {
     struct Case {
         int16_t x, y;
         Direction direction;
@@ -249,7 +259,7 @@ TEST(StepWorld, RespawnsAtTheCentreWhenAMoveReachesTheBorder) {
         {0, 100, 2, 319, 241, white}, // standing on the border: left wraps into column 639
     };
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         Particle& p = place_moving_towards(t, c.x, c.y, c.direction);
         const int target_x = wrap_x(static_cast<int16_t>(c.x + direction_dx[c.direction]));
         const int target_y = wrap_y(static_cast<int16_t>(c.y + direction_dy[c.direction]));
@@ -264,8 +274,8 @@ TEST(StepWorld, RespawnsAtTheCentreWhenAMoveReachesTheBorder) {
     }
 }
 
-TEST(StepWorld, NeighbourhoodWrapsAroundTheBorders) {
-    TestWorld t;
+TEST_P(StepRules, NeighbourhoodWrapsAroundTheBorders) {
+    TestWorld t(GetParam());
     t.add_fixed(639, 100);
     Particle& p = t.add(0, 100);
     t.flow_at(0, 100) = no_drift;
@@ -275,8 +285,8 @@ TEST(StepWorld, NeighbourhoodWrapsAroundTheBorders) {
     EXPECT_EQ(p.y, 100);
 }
 
-TEST(StepWorld, LaterSlotsMoveFirstAndEarlierOnesSeeTheirMoves) {
-    TestWorld t;
+TEST_P(StepRules, LaterSlotsMoveFirstAndEarlierOnesSeeTheirMoves) {
+    TestWorld t(GetParam());
     Particle& first = t.add(100, 100);
     Particle& second = t.add(102, 99);
     t.flow_at(100, 100) = no_drift;
@@ -295,8 +305,8 @@ TEST(StepWorld, LaterSlotsMoveFirstAndEarlierOnesSeeTheirMoves) {
     EXPECT_EQ(static_cast<uint8_t>(t.world->random_cursor - cursor), 4);
 }
 
-TEST(StepWorld, CursorWrapsFromTheLastEntryToTheFirst) {
-    TestWorld t;
+TEST_P(StepRules, CursorWrapsFromTheLastEntryToTheFirst) {
+    TestWorld t(GetParam());
     Particle& p = t.add(100, 100);
     t.flow_at(100, 100) = no_drift;
     t.world->random_cursor = 255;
