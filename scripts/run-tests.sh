@@ -31,6 +31,8 @@ stage "native build and tests" native_tests
 stage "native tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitizer_tests
 stage "command-line fuzzing (libFuzzer, AddressSanitizer)" \
     bash "$here/scripts/fuzz-command-line.sh" 20
+stage "step fuzzing: the program's frames against the reference frames (libFuzzer)" \
+    bash "$here/scripts/fuzz-step.sh" 20
 stage "Windows saver: cross builds, Windows-side tests and end-to-end tests under Wine" \
     bash "$here/scripts/test-windows.sh"
 stage "Windows saver: preview, settings dialog and fallback texts under Wine" \

@@ -5,6 +5,11 @@
 // both frames then run a few steps on identical copies and must leave the same bytes and the
 // same world after every step.
 //
+// Whole grids and frames cost more to clear and compare than the steps themselves, so an input
+// undoes only the cells it touched and compares those, the particles and the target's bytes; every
+// `full_check_every` inputs the whole grids and frames are checked, so that a write anywhere else
+// still shows up (reported with the input that was running then).
+//
 // Sections: input reader | worlds | building from the input | comparing | entry point
 #include "core/flow_map.h"
 #include "core/frame.h"
@@ -23,6 +28,13 @@
 #include <vector>
 
 namespace {
+
+// The harness's own loops need no coverage: the fuzzer should learn from the steps.
+#if defined(__clang__)
+#define ZAFIMU_HARNESS __attribute__((no_sanitize("coverage")))
+#else
+#define ZAFIMU_HARNESS
+#endif
 
 // ---- input reader ------------------------------------------------------------------------------
 
@@ -47,21 +59,33 @@ class InputReader {
 constexpr int max_records = 65536;
 constexpr int max_steps = 4;
 constexpr int max_particles = 512; // besides the unused slots; big counts come from extra counts
+constexpr uint32_t max_width = 700;
+constexpr uint32_t max_height = 520;
+constexpr uint32_t max_padding = 31;
+constexpr size_t frame_bytes = (max_width * 4 + max_padding) * max_height;
+constexpr uint64_t full_check_every = 64;
 
-// A world with records of its own; the two sides of the comparison are built alike.
+[[noreturn]] void fail(const char* what, int step) {
+    std::fprintf(stderr, "%s after step %d\n", what, step);
+    std::abort();
+}
+
+// A world with records of its own; the two sides of the comparison are built alike. The frame
+// keeps its bytes from input to input: both sides' frames are equal whenever an input starts.
 struct Side {
     std::unique_ptr<ParticleWorld> world = std::make_unique<ParticleWorld>();
     std::unique_ptr<Particle[]> records = std::make_unique<Particle[]>(max_records);
-    Particle stale{}; // what unregistered slots refer to: its slot never matches
-    std::vector<uint8_t> frame;
+    int records_used = 0;
+    Particle stale{}; // what unused slots refer to: its slot never matches
+    std::vector<uint8_t> frame = std::vector<uint8_t>(frame_bytes, 0xA5);
 };
 
 struct Sides {
     Side program;
     Side reference;
     std::vector<uint8_t> radial = std::vector<uint8_t>(world_cell_count);
-    // Cells whose count or flow value the last input may have changed; a step changes counts only
-    // where a particle stood or stands and on the four respawn pixels.
+    // Cells whose count or flow value the current input may change: where a particle stood or
+    // stands, the extra counts and the four respawn pixels.
     std::vector<int> touched_counts;
     std::vector<int> touched_flow;
     uint64_t inputs = 0;
@@ -75,16 +99,14 @@ struct Sides {
     }
 
     // Where the particles that a step visits stand now.
-    void touch_positions(const ParticleWorld& w) {
+    ZAFIMU_HARNESS void touch_positions(const ParticleWorld& w) {
         for (int32_t i = 0; i < w.count; ++i)
             if (w.slots[i]->slot == i)
                 touched_counts.push_back(cell_index(w.slots[i]->x, w.slots[i]->y));
     }
 
-    // Back to an empty world with the radial flow map, undoing only what the last input touched,
-    // since clearing whole grids would cost more than the steps themselves. Now and then the whole
-    // grids are checked, so that a cell missed here shows up.
-    void reset() {
+    // Back to an empty world with the radial flow map.
+    ZAFIMU_HARNESS void reset() {
         for (Side* side : {&program, &reference}) {
             ParticleWorld& w = *side->world;
             for (int cell : touched_counts)
@@ -93,22 +115,25 @@ struct Sides {
                 w.flow[cell] = radial[static_cast<size_t>(cell)];
             w.count = 0;
             w.random_cursor = 0;
-            if (inputs % 4096 == 0) {
-                for (uint16_t count : w.occupancy)
-                    if (count != 0)
-                        left_over("an occupancy count");
-                if (std::memcmp(w.flow, radial.data(), sizeof w.flow) != 0)
-                    left_over("the flow map");
-            }
+            side->records_used = 0;
         }
         touched_counts.clear();
         touched_flow.clear();
-        ++inputs;
+        if (inputs++ % full_check_every == 0)
+            check_whole();
     }
 
-    [[noreturn]] static void left_over(const char* what) {
-        std::fprintf(stderr, "%s was left over from the previous input\n", what);
-        std::abort();
+    // Both worlds empty, both flow maps radial and both frames equal in every byte.
+    ZAFIMU_HARNESS void check_whole() const {
+        for (const Side* side : {&program, &reference}) {
+            for (uint16_t count : side->world->occupancy)
+                if (count != 0)
+                    fail("an occupancy count outside the touched cells changed", 0);
+            if (std::memcmp(side->world->flow, radial.data(), sizeof(FlowMap)) != 0)
+                fail("the flow map changed", 0);
+        }
+        if (std::memcmp(program.frame.data(), reference.frame.data(), frame_bytes) != 0)
+            fail("the frames differ outside the target", 0);
     }
 };
 
@@ -150,16 +175,17 @@ PixelFormatInfo read_format(InputReader& in) {
     return format;
 }
 
-// Mostly the world's size; otherwise any size from 1 to 700 columns and 1 to 520 rows.
+// The world's size, or any size up to `max_width` columns and `max_height` rows, each half the
+// time.
 FrameTarget read_target(InputReader& in, const PixelFormatInfo& format) {
     const uint8_t choice = in.byte();
     uint32_t width = world_width;
     uint32_t height = world_height;
     if ((choice & 1) != 0)
-        width = 1 + in.word() % 700u;
+        width = 1 + in.word() % max_width;
     if ((choice & 2) != 0)
-        height = 1 + in.word() % 520u;
-    const uint32_t padding = (choice >> 2) & 31u;
+        height = 1 + in.word() % max_height;
+    const uint32_t padding = (choice >> 2) & max_padding;
     FrameTarget target;
     target.width = width;
     target.height = height;
@@ -273,7 +299,7 @@ Scene read_scene(InputReader& in) {
     return scene;
 }
 
-void build(Side& side, const Scene& scene, Sides& record_cells) {
+ZAFIMU_HARNESS void build(Side& side, const Scene& scene, Sides& record_cells) {
     ParticleWorld& w = *side.world;
     int records_needed = 0;
     for (const Particles& p : scene.particles)
@@ -283,10 +309,9 @@ void build(Side& side, const Scene& scene, Sides& record_cells) {
     for (int32_t i = 0; i < unused; ++i)
         w.slots[i] = &side.stale;
     w.count = unused;
-    int next = 0;
     for (const Particles& p : scene.particles) {
         for (int copy = 0; copy < p.copies; ++copy) {
-            Particle& record = side.records[next++];
+            Particle& record = side.records[side.records_used++];
             add_particle(w, record, p.x, p.y, p.red, p.green, p.blue, p.threshold);
             record_cells.touched_counts.push_back(cell_index(record.x, record.y));
             if (p.stale_slot)
@@ -304,40 +329,32 @@ void build(Side& side, const Scene& scene, Sides& record_cells) {
         record_cells.touched_counts.push_back(cell);
     }
     w.random_cursor = scene.cursor;
-
-    side.frame.assign(static_cast<size_t>(scene.target.pitch) * scene.target.height, 0xA5);
 }
 
 // ---- comparing ---------------------------------------------------------------------------------
 
-[[noreturn]] void differ(const char* what, int step) {
-    std::fprintf(stderr, "program and reference differ in %s after step %d\n", what, step);
-    std::abort();
-}
-
-// What a step changes: the particles and the cursor.
-void compare_particles(const ParticleWorld& p, const ParticleWorld& r, int step) {
+// What a step changes: the particles, the cursor and the counts where particles were.
+ZAFIMU_HARNESS void compare_world(const Sides& s, int step) {
+    const ParticleWorld& p = *s.program.world;
+    const ParticleWorld& r = *s.reference.world;
     if (p.count != r.count)
-        differ("the count", step);
+        fail("program and reference differ in the count", step);
     if (p.random_cursor != r.random_cursor)
-        differ("the random cursor", step);
-    for (int32_t i = 0; i < p.count; ++i) {
-        const Particle& a = *p.slots[i];
-        const Particle& b = *r.slots[i];
-        if (a.slot != b.slot || a.x != b.x || a.y != b.y || a.red != b.red ||
-            a.green != b.green || a.blue != b.blue || a.threshold != b.threshold)
-            differ("a particle", step);
-    }
+        fail("program and reference differ in the random cursor", step);
+    // Both tables refer to the records in the same order, so comparing the records compares the
+    // particles.
+    if (std::memcmp(s.program.records.get(), s.reference.records.get(),
+                    sizeof(Particle) * static_cast<size_t>(s.program.records_used)) != 0)
+        fail("program and reference differ in a particle", step);
+    for (int cell : s.touched_counts)
+        if (p.occupancy[cell] != r.occupancy[cell])
+            fail("program and reference differ in an occupancy count", step);
 }
 
-// Everything else, once after the last step: the frames and both grids whole.
-void compare_all(const Side& a, const Side& b, int step) {
-    if (std::memcmp(a.frame.data(), b.frame.data(), a.frame.size()) != 0)
-        differ("the frame", step);
-    if (std::memcmp(a.world->occupancy, b.world->occupancy, sizeof(OccupancyGrid)) != 0)
-        differ("the occupancy grid", step);
-    if (std::memcmp(a.world->flow, b.world->flow, sizeof(FlowMap)) != 0)
-        differ("the flow map", step);
+ZAFIMU_HARNESS void compare_frames(const Sides& s, const FrameTarget& target, int step) {
+    const size_t bytes = static_cast<size_t>(target.pitch) * target.height;
+    if (std::memcmp(s.program.frame.data(), s.reference.frame.data(), bytes) != 0)
+        fail("program and reference differ in the frame", step);
 }
 
 } // namespace
@@ -370,9 +387,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             step_world(program, program_target, scene.format);
             reference_step_world(reference, reference_target, scene.format);
         }
-        compare_particles(program, reference, step);
         s.touch_positions(reference);
+        compare_world(s, step);
     }
-    compare_all(s.program, s.reference, scene.steps);
+    compare_frames(s, program_target, scene.steps);
     return 0;
 }
