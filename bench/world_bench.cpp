@@ -85,11 +85,11 @@ void whole_frame(benchmark::State& state, FrameFunction render, uint32_t bits, u
     state.counters["particles"] = bench.world->count;
 }
 
-#define ZAFIMU_FRAME_BENCHMARKS(depth, bits, red, green, blue)                                    \
-    BENCHMARK_CAPTURE(whole_frame, depth/reference, reference_render_frame, bits, red, green,    \
+#define ZAFIMU_FRAME_BENCHMARKS(depth, bits, red, green, blue)                                     \
+    BENCHMARK_CAPTURE(whole_frame, depth / reference, reference_render_frame, bits, red, green,    \
                       blue)                                                                        \
         ->Unit(benchmark::kMicrosecond);                                                           \
-    BENCHMARK_CAPTURE(whole_frame, depth/fast, render_frame_into, bits, red, green, blue)         \
+    BENCHMARK_CAPTURE(whole_frame, depth / fast, render_frame_into, bits, red, green, blue)        \
         ->Unit(benchmark::kMicrosecond)
 
 ZAFIMU_FRAME_BENCHMARKS(8bpp, 8, 0, 0, 0);

@@ -175,19 +175,6 @@ struct DriftTable {
         }
     }
 };
-// The signs after a tie-break, by flow value and by the two tie-break bytes' lowest bits: an odd
-// byte pushes by +1, an even one by -1, and the cell's drift is added.
-struct TieBreakSigns {
-    uint8_t signs[256][4] = {};
-    constexpr explicit TieBreakSigns(const DriftTable& drift) {
-        for (int flow_value = 0; flow_value < 256; ++flow_value)
-            for (int h_odd = 0; h_odd < 2; ++h_odd)
-                for (int v_odd = 0; v_odd < 2; ++v_odd)
-                    signs[flow_value][h_odd * 2 + v_odd] =
-                        static_cast<uint8_t>(signs_index((h_odd ? 1 : -1) + drift.dx[flow_value],
-                                                         (v_odd ? 1 : -1) + drift.dy[flow_value]));
-    }
-};
 // A move: its direction, that direction's offsets and the cell offset to the target of a
 // particle off the border.
 struct Move {
@@ -218,7 +205,6 @@ struct TurnedMoves {
 // The step's fixed lookup tables side by side.
 struct StepTables {
     DriftTable drift;
-    TieBreakSigns tie_break{drift};
     TurnedMoves turned_move;
 };
 constexpr StepTables tables;

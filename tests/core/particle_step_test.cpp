@@ -13,7 +13,9 @@ namespace {
 
 constexpr uint8_t no_drift = 213; // neither a direction nor a colour marker
 
-uint32_t rgb(uint8_t r, uint8_t g, uint8_t b) { return (uint32_t{r} << 16) | (g << 8) | b; }
+uint32_t rgb(uint8_t r, uint8_t g, uint8_t b) {
+    return (uint32_t{r} << 16) | (g << 8) | b;
+}
 
 // Makes a lone particle at (x, y) move one step in `direction`: a wall on the opposite side
 // pushes it, its own cell drifts the same way, and the turn byte keeps the direction.
@@ -30,8 +32,7 @@ class StepRules : public ::testing::TestWithParam<StepFunction> {};
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Steps, StepRules,
-                         ::testing::Values(step_world, reference_step_world),
+INSTANTIATE_TEST_SUITE_P(Steps, StepRules, ::testing::Values(step_world, reference_step_world),
                          [](const ::testing::TestParamInfo<StepFunction>& step) {
                              return step.param == step_world ? "program" : "reference";
                          });
@@ -51,9 +52,8 @@ TEST_P(StepRules, LoneParticleTakesTieBreakDriftAndTurn) {
         TestWorld t(GetParam());
         Particle& p = t.add(100, 100);
         t.flow_at(100, 100) = 6;
-        t.seek_random(3, [&](const uint8_t* b) {
-            return is_odd(b[0]) && is_odd(b[1]) && c.turn_byte(b[2]);
-        });
+        t.seek_random(
+            3, [&](const uint8_t* b) { return is_odd(b[0]) && is_odd(b[1]) && c.turn_byte(b[2]); });
         const uint8_t cursor = t.world->random_cursor;
         t.step();
         EXPECT_EQ(p.x, c.want_x) << c.turn;
@@ -82,8 +82,10 @@ TEST_P(StepRules, WithoutDriftTheTieBreakPicksADiagonal) {
         bool h_odd, v_odd;
         int16_t want_x, want_y;
     };
-    const Case cases[] = {
-        {true, true, 101, 101}, {false, false, 99, 99}, {false, true, 99, 101}, {true, false, 101, 99}};
+    const Case cases[] = {{true, true, 101, 101},
+                          {false, false, 99, 99},
+                          {false, true, 99, 101},
+                          {true, false, 101, 99}};
     for (const Case& c : cases) {
         TestWorld t(GetParam());
         Particle& p = t.add(100, 100);
@@ -123,9 +125,8 @@ TEST_P(StepRules, ParticlesSharingItsCellDoNotCrowdAParticle) {
         t.add_fixed(100, 100);
     Particle& p = t.add(100, 100);
     t.flow_at(100, 100) = 6;
-    t.seek_random(3, [](const uint8_t* b) {
-        return is_odd(b[0]) && is_odd(b[1]) && keeps_direction(b[2]);
-    });
+    t.seek_random(
+        3, [](const uint8_t* b) { return is_odd(b[0]) && is_odd(b[1]) && keeps_direction(b[2]); });
     t.step();
     EXPECT_EQ(p.x, 101);
     EXPECT_EQ(p.y, 101);
@@ -209,8 +210,11 @@ TEST_P(StepRules, MarkerValuesMapToPaletteEntriesAndNothingElse) {
         uint8_t flow;
         uint32_t want;
     };
-    const Case cases[] = {{214, rgb(255, 64, 255)}, {255, rgb(255, 0, 0)}, {213, rgb(9, 9, 9)},
-                          {251, rgb(0, 0, 255)},    {7, rgb(9, 9, 9)}};
+    const Case cases[] = {{214, rgb(255, 64, 255)},
+                          {255, rgb(255, 0, 0)},
+                          {213, rgb(9, 9, 9)},
+                          {251, rgb(0, 0, 255)},
+                          {7, rgb(9, 9, 9)}};
     for (const Case& c : cases) {
         TestWorld t(GetParam());
         Particle& wall = t.add_fixed(50, 60);
@@ -252,10 +256,10 @@ TEST_P(StepRules, RespawnsAtTheCentreWhenAMoveReachesTheBorder) {
     const uint32_t cyan = rgb(0, 255, 255);
     const uint32_t white = rgb(255, 255, 255);
     const Case cases[] = {
-        {1, 100, 2, 321, 241, cyan},    {638, 100, 6, 319, 241, white},
-        {100, 1, 4, 321, 239, white},   {100, 478, 0, 319, 239, cyan},
-        {1, 1, 3, 321, 241, cyan},      {1, 478, 1, 321, 241, cyan},
-        {638, 1, 5, 319, 241, white},   {638, 478, 7, 319, 241, white},
+        {1, 100, 2, 321, 241, cyan},  {638, 100, 6, 319, 241, white},
+        {100, 1, 4, 321, 239, white}, {100, 478, 0, 319, 239, cyan},
+        {1, 1, 3, 321, 241, cyan},    {1, 478, 1, 321, 241, cyan},
+        {638, 1, 5, 319, 241, white}, {638, 478, 7, 319, 241, white},
         {0, 100, 2, 319, 241, white}, // standing on the border: left wraps into column 639
     };
     for (const Case& c : cases) {

@@ -35,7 +35,9 @@ bool direction_of_push(int h, int v, Direction& d) {
 }
 
 // A tie-break byte pushes by +1 when odd and by -1 when even.
-int tie_break_push(ParticleWorld& world) { return (draw_random_byte(world) & 1) != 0 ? 1 : -1; }
+int tie_break_push(ParticleWorld& world) {
+    return (draw_random_byte(world) & 1) != 0 ? 1 : -1;
+}
 
 // A move that ends in column 0, column 639, row 0 or row 479 (tested in that order) puts the
 // particle on a pixel next to the centre with that pixel's colour.

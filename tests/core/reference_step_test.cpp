@@ -47,8 +47,7 @@ struct GuardedFrame {
     std::vector<uint8_t> bytes;
     FrameTarget target;
 
-    GuardedFrame(const PixelFormatInfo& format, uint32_t width, uint32_t height,
-                 int32_t padding) {
+    GuardedFrame(const PixelFormatInfo& format, uint32_t width, uint32_t height, int32_t padding) {
         const auto pitch = static_cast<int32_t>(width * format.bytes_per_pixel) + padding;
         bytes.assign(static_cast<size_t>(pitch) * height, guard);
         target = {bytes.data(), pitch, width, height};
@@ -66,8 +65,8 @@ void expect_same_worlds(const ParticleWorld& program, const ParticleWorld& refer
         const Particle& b = *reference.slots[i];
         ASSERT_TRUE(a.x == b.x && a.y == b.y && a.red == b.red && a.green == b.green &&
                     a.blue == b.blue)
-            << when << ", slot " << i << ": (" << a.x << ", " << a.y << ") against (" << b.x
-            << ", " << b.y << ")";
+            << when << ", slot " << i << ": (" << a.x << ", " << a.y << ") against (" << b.x << ", "
+            << b.y << ")";
     }
 }
 
@@ -122,12 +121,12 @@ TEST(ReferenceStep, StepWritesThePixelsThatPlotParticleWrites) {
                            fixed_threshold,
                            {v, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(v * 37)});
                 }
-                const int16_t edges[][2] = {{0, 0},     {639, 0},   {0, 479}, {639, 479},
-                                            {320, 0},   {0, 240},   {639, 7}, {5, 479},
-                                            {600, 470}, {600, 470}};
+                const int16_t edges[][2] = {{0, 0},   {639, 0}, {0, 479}, {639, 479}, {320, 0},
+                                            {0, 240}, {639, 7}, {5, 479}, {600, 470}, {600, 470}};
                 uint8_t shade = 10;
                 for (const auto& xy : edges) {
-                    t->add(xy[0], xy[1], fixed_threshold, {shade, 200, static_cast<uint8_t>(~shade)});
+                    t->add(xy[0], xy[1], fixed_threshold,
+                           {shade, 200, static_cast<uint8_t>(~shade)});
                     shade = static_cast<uint8_t>(shade + 40);
                 }
             }

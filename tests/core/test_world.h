@@ -1,9 +1,9 @@
 // Fresh worlds, pools and a 32-bit memory frame for tests; each test builds its own.
 #pragma once
 
-#include "core/pixel_encoding.h"
 #include "core/particle_step.h"
 #include "core/particle_world.h"
+#include "core/pixel_encoding.h"
 
 #include "core/picture.h"
 
@@ -62,6 +62,10 @@ struct TestWorld {
     }
 };
 
-constexpr bool is_odd(uint8_t b) { return (b & 1) != 0; }
+constexpr bool is_odd(uint8_t b) {
+    return (b & 1) != 0;
+}
 // Turn bytes: low bits 1 turn counter-clockwise, 3 clockwise, 0 and 2 keep the direction.
-constexpr bool keeps_direction(uint8_t b) { return (b & 1) == 0; }
+constexpr bool keeps_direction(uint8_t b) {
+    return (b & 1) == 0;
+}

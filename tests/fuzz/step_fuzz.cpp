@@ -236,9 +236,9 @@ uint8_t read_threshold(InputReader& in) {
 struct Particles {
     int16_t x, y;
     uint8_t red, green, blue, threshold;
-    int copies;       // stacked on one cell
-    bool stale_slot;  // the record names another slot than its own
-    int flow_value;   // for its cell, or -1 to keep the radial direction
+    int copies;      // stacked on one cell
+    bool stale_slot; // the record names another slot than its own
+    int flow_value;  // for its cell, or -1 to keep the radial direction
 };
 
 struct Scene {
