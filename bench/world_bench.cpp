@@ -85,17 +85,24 @@ void whole_frame(benchmark::State& state, FrameFunction render, uint32_t bits, u
     state.counters["particles"] = bench.world->count;
 }
 
-#define ZAFIMU_FRAME_BENCHMARKS(depth, bits, red, green, blue)                                     \
-    BENCHMARK_CAPTURE(whole_frame, depth / reference, reference_render_frame, bits, red, green,    \
-                      blue)                                                                        \
-        ->Unit(benchmark::kMicrosecond);                                                           \
-    BENCHMARK_CAPTURE(whole_frame, depth / fast, render_frame_into, bits, red, green, blue)        \
-        ->Unit(benchmark::kMicrosecond)
-
-ZAFIMU_FRAME_BENCHMARKS(8bpp, 8, 0, 0, 0);
-ZAFIMU_FRAME_BENCHMARKS(16bpp, 16, 0xF800, 0x07E0, 0x001F);
-ZAFIMU_FRAME_BENCHMARKS(24bpp, 24, 0xFF0000, 0x00FF00, 0x0000FF);
-ZAFIMU_FRAME_BENCHMARKS(32bpp, 32, 0xFF0000, 0x00FF00, 0x0000FF);
+BENCHMARK_CAPTURE(whole_frame, 8bpp_reference, reference_render_frame, 8, 0, 0, 0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 8bpp_fast, render_frame_into, 8, 0, 0, 0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 16bpp_reference, reference_render_frame, 16, 0xF800, 0x07E0, 0x001F)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 16bpp_fast, render_frame_into, 16, 0xF800, 0x07E0, 0x001F)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 24bpp_reference, reference_render_frame, 24, 0xFF0000, 0x00FF00,
+                  0x0000FF)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 24bpp_fast, render_frame_into, 24, 0xFF0000, 0x00FF00, 0x0000FF)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 32bpp_reference, reference_render_frame, 32, 0xFF0000, 0x00FF00,
+                  0x0000FF)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 32bpp_fast, render_frame_into, 32, 0xFF0000, 0x00FF00, 0x0000FF)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
