@@ -2,6 +2,7 @@
 // writes the last frame (raw or PNG), a range of frames (animated GIF, raw or y4m stream) and, if
 // asked, the picture itself.
 #include "core/frame.h"
+#include "core/monotonic_clock.h"
 #include "core/world_setup.h"
 #include "render/frame_image.h"
 #include "render/frame_stream.h"
@@ -9,10 +10,10 @@
 #include "render/output_file.h"
 #include "render/progress_bar.h"
 #include "render/render_options.h"
+#include "zafimu_version.h"
 
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -79,12 +80,6 @@ int find_frame(const RenderOptions& options, MemoryFrame& frame) {
     return 1;
 }
 
-int64_t monotonic_us() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
 bool in_animated_range(const RenderOptions& options, long number) {
     return number >= options.first_frame && (number - options.first_frame) % options.every == 0;
 }
@@ -145,6 +140,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.show_help) {
         std::fputs(render_usage(), stdout);
+        return 0;
+    }
+    if (parsed.show_version) {
+        std::puts("zafimu-render " ZAFIMU_VERSION);
         return 0;
     }
     const RenderOptions& options = parsed.options;

@@ -2,16 +2,16 @@
 // procedure that sits between the shell's procedure and the dismissal policy.
 #include "windows/animation_window.h"
 
-#include "windows/display_state.h"
-#include "windows/frame_cycle.h"
-#include "core/frame_layout.h"
-#include "windows/window_painting.h"
-#include "windows/dismissal_policy.h"
-#include "windows/shell_state.h"
-#include "windows/system_library.h"
+#include "core/frame_placement.h"
 #include "core/particle_world.h"
 #include "core/picture.h"
 #include "core/world_setup.h"
+#include "windows/dismissal_policy.h"
+#include "windows/display_state.h"
+#include "windows/frame_cycle.h"
+#include "windows/shell_state.h"
+#include "windows/system_library.h"
+#include "windows/window_painting.h"
 
 namespace {
 
@@ -106,8 +106,8 @@ void on_destroy() {
 
 void compute_layout() {
     DisplayState& display = the_display();
-    FramePlacement place = centred_frame_rect(display.client_width, display.client_height,
-                                              display.frame_width, display.frame_height);
+    const FrameEdges place = centred_frame_rect(display.client_width, display.client_height,
+                                                display.frame_width, display.frame_height);
     display.dest_rect = {place.left, place.top, place.right, place.bottom};
     display.source_rect = {0, 0, static_cast<LONG>(display.frame_width),
                            static_cast<LONG>(display.frame_height)};

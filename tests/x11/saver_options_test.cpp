@@ -79,6 +79,9 @@ TEST(SaverOptions, RefusesBadCommandLinesWithOneLine) {
         {"-display", ""},
         {"-root", "-fullscreen"},
         {"-fullscreen", "-window-id", "9"},
+        {"--fps=3"},
+        {"-d", "5"}, // -delay or -display
+        {"-root", "extra"},
     };
     for (const auto& arguments : bad) {
         const ParsedSaverOptions parsed = parse(arguments);
@@ -88,10 +91,35 @@ TEST(SaverOptions, RefusesBadCommandLinesWithOneLine) {
     }
 }
 
+TEST(SaverOptions, NamesTheOptionAtFault) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* error;
+    } cases[] = {
+        {{"-delay"}, "option -delay needs a value"},
+        {{"--fps=3"}, "option -fps takes no value"},
+        {{"-bogus"}, "unknown option '-bogus'"},
+        {{"-root", "extra"}, "unknown option 'extra'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse(c.arguments).error, c.error);
+}
+
 TEST(SaverOptions, HelpWinsOverWhatFollows) {
     const ParsedSaverOptions parsed = parse({"--help", "-bogus"});
     EXPECT_TRUE(parsed.ok);
     EXPECT_TRUE(parsed.show_help);
+}
+
+TEST(SaverOptions, VersionWinsOverWhatFollowsInEitherSpelling) {
+    for (const char* spelling : {"-version", "--version"}) {
+        const ParsedSaverOptions parsed = parse({"-root", spelling, "-bogus"});
+        EXPECT_TRUE(parsed.ok) << spelling;
+        EXPECT_TRUE(parsed.show_version) << spelling;
+        EXPECT_FALSE(parsed.show_help) << spelling;
+    }
+    EXPECT_FALSE(parse({"-root"}).show_version);
+    EXPECT_EQ(parse({"-version=1"}).error, "option -version takes no value");
 }
 
 } // namespace
