@@ -109,6 +109,8 @@ TEST(RenderOptions, RejectsBadArgumentsWithOneLineNamingTheProblem) {
         {{"--bpp", "16", "--masks", "ff0000,ff00,ff"}, "fit"},
         {{"--bpp", "32", "--masks", "ff0000,ff0000,ff"}, "overlap"},
         {{"--bpp", "8", "--masks", "e0,1c,3"}, "8 bits"},
+        {{"--bpp", "32", "--masks", "ff0000,0,ff"}, "no bits"},
+        {{"--png", "a.png", "b\nc"}, "'b\\x0Ac'"}, // control characters shown, still one line
         {{"--png", ""}, "--png"},
         {{"--max-frames", "0"}, "--max-frames"},
         {{"--fast"}, "--fast"},
