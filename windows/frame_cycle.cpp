@@ -34,6 +34,9 @@ void start_frame_timer() {
     timeBeginPeriod(period);
     display.frame_timer = timeSetEvent(period, period, frame_timer_callback, 0,
                                        TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+    // Without a timer stop_frame_timer has nothing to stop, so the resolution is lowered here.
+    if (display.frame_timer == 0)
+        timeEndPeriod(period);
 }
 
 void stop_frame_timer() {
