@@ -423,6 +423,17 @@ def test_shell(saver):
               % (line, out))
         time.sleep(0.5)
 
+    # Elsewhere the AutoPlay query is not registered: it means nothing to the saver.
+    centre_pointer()
+    process = saver.start("/s")
+    if check(saver.wait_for_window() is not None, "AutoPlay query: saver started"):
+        time.sleep(1.0)
+        answer = saver.tool("sendregistered", "QueryCancelAutoPlay")
+        time.sleep(1.5)
+        check(answer == (0, "0") and process.poll() is None,
+              "AutoPlay query: answered 0, the saver keeps running (%s)" % (answer,))
+    finish(saver, process)
+
     # Without DirectDraw the saver still runs and closes on input.
     centre_pointer()
     process = saver.start("/s", env={"WINEDLLOVERRIDES": "ddraw=d;mscoree,mshtml="})
@@ -529,6 +540,18 @@ def test_password(saver):
         saver.tool("post", str(WM_CLOSE))
         check(ended_with(process, 15) == 0 and not log(),
               "win98 no password: the first close request closes, no prompt")
+    finish(saver, process)
+
+    # A medium inserted while the saver runs: the Windows 98 saver registered the AutoPlay query;
+    # without a password it lets AutoPlay go on (0) and closes.
+    centre_pointer()
+    process = saver.start("/s")
+    if check(saver.wait_for_window() is not None, "win98 AutoPlay: saver started"):
+        time.sleep(1.0)
+        answer = saver.tool("sendregistered", "QueryCancelAutoPlay")
+        code = ended_with(process, 15)
+        check(answer == (0, "0") and code == 0, "win98 AutoPlay: the query is answered 0 and "
+              "closes the saver (%s, exit %s)" % (answer, code))
     finish(saver, process)
 
     # The password change with an owner handle, through a stand-in MPR.DLL.

@@ -3,6 +3,8 @@
 //   wintool post MESSAGE    posts MESSAGE (decimal) with wParam and lParam 0 to the saver window
 //   wintool desktop         prints the desktop window's handle in decimal
 //   wintool saverstate      prints the system's screen-saver-running state (0 or 1)
+//   wintool sendregistered NAME  sends the registered window message NAME to the saver window
+//                           and prints the result
 //   wintool resources       the saver's process: "handles=N gdi=N user=N" as the system counts
 //                           them (Wine counts handles; it may report 0 for GDI and USER objects)
 //   wintool run MS LINE     starts LINE as a process command line, waits up to MS milliseconds
@@ -111,14 +113,25 @@ int main(int argc, char** argv) {
         std::printf("%d\n", running ? 1 : 0);
         return 0;
     }
+    if (argc >= 3 && std::strcmp(argv[1], "sendregistered") == 0) {
+        HWND window = find_saver();
+        if (!window)
+            return 1;
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(window, RegisterWindowMessageA(argv[2]), 0, 0, SMTO_NORMAL, 5000,
+                                 &result))
+            return 1;
+        std::printf("%lu\n", static_cast<unsigned long>(result));
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "resources") == 0) {
         HWND window = find_saver();
         return window ? report_resources(window) : 1;
     }
     if (argc >= 4 && std::strcmp(argv[1], "run") == 0)
         return run(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
-    std::fprintf(stderr,
-                 "usage: wintool find | post MESSAGE | desktop | saverstate | resources | run MS "
-                 "LINE\n");
+    std::fprintf(
+        stderr, "usage: wintool find | post MESSAGE | desktop | saverstate | sendregistered NAME | "
+                "resources | run MS LINE\n");
     return 2;
 }
