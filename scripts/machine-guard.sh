@@ -10,6 +10,10 @@
 # server run as root creates and deletes a file at start. The repository is compared file by file
 # instead; its git-ignored build folders are the builds' output. ZAFIMU_GUARD_IGNORE (folders
 # separated by ":") leaves out more, for a machine that others use at the same time.
+# A package test installs and purges our own package: it lists the package's paths in
+# STATE_DIR/package-paths (run-tests.sh passes that file as ZAFIMU_GUARD_PACKAGE_PATHS). Then those
+# paths, their folders and the records of the package system (dpkg's and apt's state, caches and
+# logs, and the manual page index its trigger renews) may have changed, and nothing else.
 set -euo pipefail
 mode=$1 state=$2
 repository=$(cd "$(dirname "$0")/.." && pwd)
@@ -68,6 +72,27 @@ check)
   # re-permissioned entries; a removed entry changes its folder.
   find / -xdev \( "${prune[@]}" \) -prune -o -cnewer "$state/stamp" -print 2>/dev/null |
     sort >"$state/changed" || true
+  if [ -s "$state/package-paths" ]; then
+    {
+      printf '%s\n' /var/lib/dpkg /var/lib/apt /var/log/apt /var/log/dpkg.log /var/log/alternatives.log \
+        /var/cache/apt /var/cache/debconf /var/cache/man /var/cache/ldconfig /etc/ld.so.cache /etc
+      while IFS= read -r path; do
+        while [ -n "$path" ] && [ "$path" != / ] && [ "$path" != /. ]; do
+          echo "$path"
+          path=$(dirname "$path")
+        done
+      done <"$state/package-paths"
+    } | sort -u >"$state/package-allowed"
+    # A changed path is the package's when it is listed or lies inside a listed record folder.
+    awk 'NR == FNR { allowed[$0] = 1; next }
+         { path = $0; keep = 1
+           if (path in allowed) keep = 0
+           for (p in allowed) if (index(path, p "/") == 1 && p ~ /^\/var\/(lib|log|cache)\//) keep = 0
+           if (keep) print path }' "$state/package-allowed" "$state/changed" >"$state/changed.left"
+    echo "the package test installed and purged zafimu: $(($(wc -l <"$state/changed") -
+      $(wc -l <"$state/changed.left"))) changed path(s) are its own or the package system's"
+    mv "$state/changed.left" "$state/changed"
+  fi
   if [ -s "$state/changed" ]; then
     echo "FAIL: $(wc -l <"$state/changed") path(s) outside temporary folders were created or changed:"
     head -40 "$state/changed"

@@ -20,6 +20,7 @@ finish() {
 }
 trap finish EXIT
 bash "$here/scripts/machine-guard.sh" start "$guard_dir"
+export ZAFIMU_GUARD_PACKAGE_PATHS=$guard_dir/package-paths
 stages_passed=0
 
 stage() { # title command...
