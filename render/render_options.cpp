@@ -131,6 +131,8 @@ const char* render_usage() {
            "  --gif FILE          write frames F..N as an animated GIF (at 8 bits per pixel)\n"
            "  --gif-delay CS      hundredths of a second per GIF frame (default: real time)\n"
            "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
+           "A FILE of - is standard output; a device, pipe or socket is written in place, a\n"
+           "regular file replaced whole or not at all.\n"
            "A progress bar appears on standard error for long renders when it is a terminal.\n";
 }
 
