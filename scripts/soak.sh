@@ -154,7 +154,8 @@ start_wine() {
 wine_saver_process() {
   local pid best= best_rss=0 rss
   for pid in $(pgrep -f 'zafimu\.scr' || true); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" ||
+      continue
     rss=$(rss_kb "$pid")
     [ "$rss" != - ] && [ "$rss" -gt "$best_rss" ] && best=$pid best_rss=$rss
   done
