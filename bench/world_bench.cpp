@@ -1,8 +1,8 @@
 // Benchmarks of the step alone and of whole frames (clear + step) at each depth, on the program's
 // own set-up population after the stream has spread out.
-#include "core/pixel_encoding.h"
 #include "core/frame.h"
 #include "core/particle_step.h"
+#include "core/pixel_encoding.h"
 #include "core/world_setup.h"
 
 #include <benchmark/benchmark.h>

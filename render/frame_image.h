@@ -1,9 +1,9 @@
 // Memory frames for the headless front ends, and their conversion to RGB images.
 #pragma once
 
+#include "core/picture.h"
 #include "core/pixel_encoding.h"
 #include "render/png_output.h"
-#include "core/picture.h"
 
 #include <cstdint>
 #include <vector>

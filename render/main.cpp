@@ -1,18 +1,18 @@
 // zafimu-render: sets the world up with the embedded picture, steps it N frames into memory and
 // writes the last frame (raw or PNG), a range of frames (animated GIF, raw or y4m stream) and, if
 // asked, the picture itself.
+#include "core/frame.h"
+#include "core/monotonic_clock.h"
+#include "core/world_setup.h"
 #include "render/frame_image.h"
 #include "render/frame_stream.h"
 #include "render/gif_output.h"
 #include "render/output_file.h"
 #include "render/progress_bar.h"
 #include "render/render_options.h"
-#include "core/frame.h"
-#include "core/world_setup.h"
 
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -77,12 +77,6 @@ int find_frame(const RenderOptions& options, MemoryFrame& frame) {
     }
     std::printf("no frame up to %ld matches\n", options.max_frames);
     return 1;
-}
-
-int64_t monotonic_us() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 bool in_animated_range(const RenderOptions& options, long number) {
@@ -175,7 +169,8 @@ int main(int argc, char** argv) {
 
     if (!options.raw_path.empty() && !write_raw_file(options.raw_path, frame, error))
         return fail(error);
-    if (!options.png_path.empty() && !write_png_file(options.png_path, frame_to_image(frame), error))
+    if (!options.png_path.empty() &&
+        !write_png_file(options.png_path, frame_to_image(frame), error))
         return fail(error);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <getopt.h>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,50 @@ bool parse_masks(const char* text, uint32_t masks[3]) {
            parse_hex(all.substr(second + 1), masks[2]);
 }
 
+enum class RenderOption {
+    help = 'h',
+    frames = 256,
+    bpp,
+    masks,
+    raw,
+    png,
+    picture_png,
+    find_frame,
+    max_frames,
+    from,
+    every,
+    gif,
+    gif_delay,
+    stream,
+};
+
+constexpr option long_options[] = {
+    {"help", no_argument, nullptr, int(RenderOption::help)},
+    {"frames", required_argument, nullptr, int(RenderOption::frames)},
+    {"bpp", required_argument, nullptr, int(RenderOption::bpp)},
+    {"masks", required_argument, nullptr, int(RenderOption::masks)},
+    {"raw", required_argument, nullptr, int(RenderOption::raw)},
+    {"png", required_argument, nullptr, int(RenderOption::png)},
+    {"picture-png", required_argument, nullptr, int(RenderOption::picture_png)},
+    {"find-frame", required_argument, nullptr, int(RenderOption::find_frame)},
+    {"max-frames", required_argument, nullptr, int(RenderOption::max_frames)},
+    {"from", required_argument, nullptr, int(RenderOption::from)},
+    {"every", required_argument, nullptr, int(RenderOption::every)},
+    {"gif", required_argument, nullptr, int(RenderOption::gif)},
+    {"gif-delay", required_argument, nullptr, int(RenderOption::gif_delay)},
+    {"stream", required_argument, nullptr, int(RenderOption::stream)},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option's long name, from the code getopt reports.
+const char* option_name(int code) {
+    for (const option& known : long_options) {
+        if (known.name != nullptr && known.val == code)
+            return known.name;
+    }
+    return "?";
+}
+
 ParsedOptions failure(std::string message) {
     ParsedOptions parsed;
     parsed.error = std::move(message);
@@ -82,77 +128,109 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
     bool bits_given = false;
     uint32_t masks[3] = {0, 0, 0};
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (name == "--help" || name == "-h") {
+    // getopt_long wants writable argv; '+' stops at the first operand, ':' reports a missing
+    // value quietly so that the message below names it.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(const_cast<char*>(argv[i]));
+    arguments.push_back(nullptr);
+    optind = 0;
+    opterr = 0;
+    for (int code;
+         (code = getopt_long(argc, arguments.data(), "+:h", long_options, nullptr)) != -1;) {
+        if (code == '?') {
+            // optopt is a long option's code when it was given a value it does not take, a
+            // letter for an unknown short option, and 0 for an unknown long one.
+            const bool long_given_value =
+                optopt >= 256 || (optopt == 'h' && std::strncmp(argv[optind - 1], "--", 2) == 0);
+            if (long_given_value)
+                return failure("option --" + std::string(option_name(optopt)) + " takes no value");
+            if (optopt != 0)
+                return failure(std::string("unknown option '-") + char(optopt) + "'");
+            return failure(std::string("unknown option '") + argv[optind - 1] + "'");
+        }
+        if (code == ':')
+            return failure("option --" + std::string(option_name(optopt)) + " needs a value");
+        const RenderOption which = static_cast<RenderOption>(code);
+        const std::string name = std::string("--") + option_name(code);
+        const char* value = optarg;
+
+        switch (which) {
+        case RenderOption::help:
             parsed.ok = true;
             parsed.show_help = true;
             return parsed;
-        }
-        const bool takes_value = name == "--frames" || name == "--bpp" || name == "--masks" ||
-                                 name == "--raw" || name == "--png" || name == "--picture-png" ||
-                                 name == "--find-frame" || name == "--max-frames" ||
-                                 name == "--from" || name == "--every" || name == "--gif" ||
-                                 name == "--gif-delay" || name == "--stream";
-        if (!takes_value)
-            return failure("unknown option '" + name + "'");
-        if (i + 1 >= argc)
-            return failure("option " + name + " needs a value");
-        const char* value = argv[++i];
-
-        if (name == "--frames") {
+        case RenderOption::frames:
             if (!parse_count(value, options.frames) || options.frames < 0)
                 return failure(std::string("--frames needs a whole number of 0 or more, not '") +
                                value + "'");
-        } else if (name == "--bpp") {
+            break;
+        case RenderOption::bpp: {
             long bits = 0;
             if (!parse_count(value, bits) || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
                 return failure(std::string("--bpp must be 8, 16, 24 or 32, not '") + value + "'");
             options.bits_per_pixel = static_cast<uint32_t>(bits);
             bits_given = true;
-        } else if (name == "--masks") {
+            break;
+        }
+        case RenderOption::masks:
             if (!parse_masks(value, masks))
                 return failure(std::string("--masks needs three hex masks R,G,B, not '") + value +
                                "'");
             masks_given = true;
-        } else if (name == "--max-frames") {
+            break;
+        case RenderOption::max_frames:
             if (!parse_count(value, options.max_frames) || options.max_frames < 1)
-                return failure(std::string("--max-frames needs a whole number of 1 or more, not '") +
-                               value + "'");
-        } else if (name == "--from") {
+                return failure(
+                    std::string("--max-frames needs a whole number of 1 or more, not '") + value +
+                    "'");
+            break;
+        case RenderOption::from:
             if (!parse_count(value, options.first_frame) || options.first_frame < 1)
                 return failure(std::string("--from needs a whole number of 1 or more, not '") +
                                value + "'");
-        } else if (name == "--every") {
+            break;
+        case RenderOption::every:
             if (!parse_count(value, options.every) || options.every < 1)
                 return failure(std::string("--every needs a whole number of 1 or more, not '") +
                                value + "'");
-        } else if (name == "--gif-delay") {
+            break;
+        case RenderOption::gif_delay: {
             long delay = 0;
             if (!parse_count(value, delay) || delay < 1 || delay > 65535)
                 return failure(std::string("--gif-delay needs hundredths of a second from 1 to "
                                            "65535, not '") +
                                value + "'");
             options.gif_delay_cs = static_cast<int>(delay);
-        } else if (name == "--gif") {
+            break;
+        }
+        case RenderOption::gif:
             options.gif_path = value;
-        } else if (name == "--stream") {
+            break;
+        case RenderOption::stream:
             if (std::strcmp(value, "raw") != 0 && std::strcmp(value, "y4m") != 0)
                 return failure(std::string("--stream must be raw or y4m, not '") + value + "'");
             options.stream = true;
             options.stream_y4m = std::strcmp(value, "y4m") == 0;
-        } else if (name == "--find-frame") {
+            break;
+        case RenderOption::find_frame:
             options.find_frame_path = value;
-        } else if (name == "--raw") {
+            break;
+        case RenderOption::raw:
             options.raw_path = value;
-        } else if (name == "--png") {
+            break;
+        case RenderOption::png:
             options.png_path = value;
-        } else {
+            break;
+        case RenderOption::picture_png:
             options.picture_png_path = value;
+            break;
         }
-        if (*value == '\0')
+        if (value != nullptr && *value == '\0')
             return failure("option " + name + " needs a non-empty value");
     }
+    if (optind < argc)
+        return failure(std::string("unknown option '") + argv[optind] + "'");
 
     const bool animated = !options.gif_path.empty() || options.stream;
     if (animated && !options.find_frame_path.empty())
@@ -169,8 +247,8 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
     if (masks_given) {
         if (options.bits_per_pixel == 8)
             return failure("--masks does not apply at 8 bits per pixel (the 3-3-2 palette)");
-        const uint64_t limit = options.bits_per_pixel == 32 ? 0x100000000ull
-                                                            : (1ull << options.bits_per_pixel);
+        const uint64_t limit =
+            options.bits_per_pixel == 32 ? 0x100000000ull : (1ull << options.bits_per_pixel);
         for (uint32_t mask : masks) {
             if (mask >= limit)
                 return failure("--masks: a mask does not fit in " +

@@ -2,16 +2,16 @@
 // procedure that sits between the shell's procedure and the dismissal policy.
 #include "windows/animation_window.h"
 
-#include "windows/display_state.h"
-#include "windows/frame_cycle.h"
 #include "core/frame_layout.h"
-#include "windows/window_painting.h"
-#include "windows/dismissal_policy.h"
-#include "windows/shell_state.h"
-#include "windows/system_library.h"
 #include "core/particle_world.h"
 #include "core/picture.h"
 #include "core/world_setup.h"
+#include "windows/dismissal_policy.h"
+#include "windows/display_state.h"
+#include "windows/frame_cycle.h"
+#include "windows/shell_state.h"
+#include "windows/system_library.h"
+#include "windows/window_painting.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <mmsystem.h>
 
-#include "windows/display_state.h"
 #include "core/particle_step.h"
 #include "core/particle_world.h"
+#include "windows/display_state.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // preview, or a short text that names why the full-screen display could not be set up.
 #include "windows/window_painting.h"
 
-#include "windows/display_state.h"
 #include "assets/resource_ids.h"
 #include "windows/cp932_text.h"
+#include "windows/display_state.h"
 #include "windows/shell_state.h"
 
 namespace {

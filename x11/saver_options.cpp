@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <getopt.h>
+#include <vector>
 
 namespace {
 
@@ -16,12 +18,41 @@ ParsedSaverOptions failure(std::string message) {
     return parsed;
 }
 
-// "-name" and "--name" both become "name"; anything else comes back empty.
-std::string option_name(const char* argument) {
-    if (argument[0] != '-')
-        return {};
-    const char* name = argument[1] == '-' ? argument + 2 : argument + 1;
-    return name;
+enum class SaverOption {
+    help = 1,
+    root,
+    window,
+    window_id,
+    delay,
+    fps,
+    fullscreen,
+    no_shm,
+    frames,
+    display,
+};
+
+constexpr option long_options[] = {
+    {"help", no_argument, nullptr, int(SaverOption::help)},
+    {"h", no_argument, nullptr, int(SaverOption::help)},
+    {"root", no_argument, nullptr, int(SaverOption::root)},
+    {"window", no_argument, nullptr, int(SaverOption::window)},
+    {"window-id", required_argument, nullptr, int(SaverOption::window_id)},
+    {"delay", required_argument, nullptr, int(SaverOption::delay)},
+    {"fps", no_argument, nullptr, int(SaverOption::fps)},
+    {"fullscreen", no_argument, nullptr, int(SaverOption::fullscreen)},
+    {"no-shm", no_argument, nullptr, int(SaverOption::no_shm)},
+    {"frames", required_argument, nullptr, int(SaverOption::frames)},
+    {"display", required_argument, nullptr, int(SaverOption::display)},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option's name as the messages spell it, from the code getopt reports.
+const char* option_name(int code) {
+    for (const option& known : long_options) {
+        if (known.name != nullptr && known.val == code)
+            return known.name;
+    }
+    return "?";
 }
 
 // A whole decimal number from 0 to `largest`, digits only.
@@ -85,53 +116,71 @@ ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
     ParsedSaverOptions parsed;
     SaverOptions& options = parsed.options;
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = option_name(argv[i]);
-        if (name == "help" || name == "h") {
+    // getopt_long_only reads -name and --name alike and takes unique abbreviations. It wants
+    // writable argv; '+' stops at the first operand, ':' reports a missing value quietly.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(const_cast<char*>(argv[i]));
+    arguments.push_back(nullptr);
+    optind = 0;
+    opterr = 0;
+    int index = -1;
+    for (int code;
+         (code = getopt_long_only(argc, arguments.data(), "+:", long_options, &index)) != -1;) {
+        if (code == '?')
+            return failure(optopt != 0
+                               ? "option -" + std::string(option_name(optopt)) + " takes no value"
+                               : std::string("unknown option '") + argv[optind - 1] + "'");
+        if (code == ':')
+            return failure("option -" + std::string(option_name(optopt)) + " needs a value");
+        const char* value = optarg;
+        switch (static_cast<SaverOption>(code)) {
+        case SaverOption::help:
             parsed.ok = true;
             parsed.show_help = true;
             return parsed;
-        }
-        if (name == "root") {
+        case SaverOption::root:
             options.target = TargetMode::root;
-        } else if (name == "window") {
+            break;
+        case SaverOption::window:
             options.target = TargetMode::own_window;
-        } else if (name == "fps") {
+            break;
+        case SaverOption::fps:
             options.show_fps = true;
-        } else if (name == "fullscreen") {
+            break;
+        case SaverOption::fullscreen:
             options.fullscreen = true;
-        } else if (name == "no-shm") {
+            break;
+        case SaverOption::no_shm:
             options.use_shm = false;
-        } else if (name == "window-id" || name == "delay" || name == "frames" ||
-                   name == "display") {
-            if (i + 1 >= argc)
-                return failure("option -" + name + " needs a value");
-            const char* value = argv[++i];
-            if (name == "window-id") {
-                if (!parse_window_id(value, options.window_id))
-                    return failure(std::string("-window-id needs a window id in decimal or 0x "
-                                               "hex, not '") +
-                                   value + "'");
-                options.target = TargetMode::window_id;
-            } else if (name == "delay") {
-                if (!parse_bounded(value, longest_frame_delay_us, options.delay_us))
-                    return failure(std::string("-delay needs a whole number of microseconds "
-                                               "from 0 to 60000000, not '") +
-                                   value + "'");
-            } else if (name == "frames") {
-                if (!parse_bounded(value, LONG_MAX, options.frame_limit) ||
-                    options.frame_limit == 0)
-                    return failure(std::string("-frames needs a whole number of 1 or more, not '") +
-                                   value + "'");
-            } else {
-                if (*value == '\0')
-                    return failure("-display needs a non-empty display name");
-                options.display_name = value;
-            }
-        } else {
-            return failure(std::string("unknown option '") + argv[i] + "'");
+            break;
+        case SaverOption::window_id:
+            if (!parse_window_id(value, options.window_id))
+                return failure(std::string("-window-id needs a window id in decimal or 0x hex, "
+                                           "not '") +
+                               value + "'");
+            options.target = TargetMode::window_id;
+            break;
+        case SaverOption::delay:
+            if (!parse_bounded(value, longest_frame_delay_us, options.delay_us))
+                return failure(std::string("-delay needs a whole number of microseconds from 0 "
+                                           "to 60000000, not '") +
+                               value + "'");
+            break;
+        case SaverOption::frames:
+            if (!parse_bounded(value, LONG_MAX, options.frame_limit) || options.frame_limit == 0)
+                return failure(std::string("-frames needs a whole number of 1 or more, not '") +
+                               value + "'");
+            break;
+        case SaverOption::display:
+            if (*value == '\0')
+                return failure("-display needs a non-empty display name");
+            options.display_name = value;
+            break;
         }
     }
+    if (optind < argc)
+        return failure(std::string("unknown option '") + argv[optind] + "'");
 
     if (options.fullscreen && options.target != TargetMode::own_window)
         return failure("-fullscreen applies only to a window of its own, not with -root or "

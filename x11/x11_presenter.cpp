@@ -1,8 +1,8 @@
 // Frame image creation (MIT-SHM or plain) and presentation.
 #include "x11/x11_presenter.h"
 
-#include "x11/x11_errors.h"
 #include "core/world_geometry.h"
+#include "x11/x11_errors.h"
 
 #include <X11/Xutil.h>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // reused only after the server reports the copy complete), else plain XPutImage.
 #pragma once
 
-#include "core/pixel_encoding.h"
 #include "core/frame_placement.h"
+#include "core/pixel_encoding.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>

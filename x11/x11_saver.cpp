@@ -5,20 +5,20 @@
 // Sections: clock and descriptors, window events, drawing, the loop.
 #include "x11/x11_saver.h"
 
+#include "core/frame.h"
 #include "core/frame_placement.h"
+#include "core/monotonic_clock.h"
+#include "core/world_setup.h"
 #include "x11/frame_rate.h"
 #include "x11/x11_errors.h"
 #include "x11/x11_presenter.h"
 #include "x11/x11_window.h"
-#include "core/frame.h"
-#include "core/world_setup.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
@@ -27,12 +27,6 @@
 namespace {
 
 // ---- Clock and descriptors -------------------------------------------------------------------
-
-int64_t monotonic_us() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 // A periodic timer of the frame period; -1 when the period is 0 (frames as fast as they go) or
 // no timer could be made.

@@ -3,8 +3,8 @@
 // Sections: finding the target, visual and colormap, creating the own window.
 #include "x11/x11_window.h"
 
-#include "x11/x11_errors.h"
 #include "core/world_geometry.h"
+#include "x11/x11_errors.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,9 +1,9 @@
 // The animated GIF: decoded again, every frame equals the 8-bit frame it came from, through the
 // 3-3-2 palette; it loops and carries the requested delay.
-#include "render/frame_image.h"
-#include "render/gif_output.h"
 #include "core/frame.h"
 #include "core/world_setup.h"
+#include "render/frame_image.h"
+#include "render/gif_output.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

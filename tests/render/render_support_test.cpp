@@ -82,6 +82,11 @@ TEST(RenderOptions, AcceptsTheDocumentedForms) {
     EXPECT_EQ(parsed.options.red_mask, 0x0000FFu);
     EXPECT_EQ(parsed.options.blue_mask, 0xFF0000u);
 
+    parsed = parse({"--frames=7", "--png=b.png"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.frames, 7);
+    EXPECT_EQ(parsed.options.png_path, "b.png");
+
     parsed = parse({});
     ASSERT_TRUE(parsed.ok);
     EXPECT_EQ(parsed.options.frames, 1);
@@ -107,6 +112,9 @@ TEST(RenderOptions, RejectsBadArgumentsWithOneLineNamingTheProblem) {
         {{"--png", ""}, "--png"},
         {{"--max-frames", "0"}, "--max-frames"},
         {{"--fast"}, "--fast"},
+        {{"--png=a.png", "b.png"}, "'b.png'"},       // an operand
+        {{"--frames", "2", "--help=yes"}, "--help"}, // a value where none is taken
+        {{"-frames", "2"}, "'-f'"},                  // one dash is for single letters
     };
     for (const Case& c : cases) {
         ParsedOptions parsed = parse(c.args);
@@ -163,7 +171,7 @@ TEST(WritePng, RoundTripsAnAsymmetricImage) {
     image.width = 5;
     image.height = 3;
     image.rgb.assign(5 * 3 * 3, 0);
-    image.rgb[0] = 255;                  // red at the top left
+    image.rgb[0] = 255;                   // red at the top left
     image.rgb[(2 * 5 + 4) * 3 + 2] = 255; // blue at the bottom right
     std::string error;
     const std::string path = dir.path + "/image.png";

@@ -7,11 +7,11 @@
 #include <ddraw.h>
 #include <vector>
 
-#include "windows/display_state.h"
-#include "windows/frame_cycle.h"
 #include "core/particle_world.h"
 #include "core/picture.h"
 #include "core/world_setup.h"
+#include "windows/display_state.h"
+#include "windows/frame_cycle.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "windows/display_state.h"
-#include "windows/window_painting.h"
 #include "assets/resource_ids.h"
+#include "windows/display_state.h"
 #include "windows/shell_state.h"
+#include "windows/window_painting.h"
 
 namespace {
 

@@ -79,6 +79,9 @@ TEST(SaverOptions, RefusesBadCommandLinesWithOneLine) {
         {"-display", ""},
         {"-root", "-fullscreen"},
         {"-fullscreen", "-window-id", "9"},
+        {"--fps=3"},
+        {"-d", "5"}, // -delay or -display
+        {"-root", "extra"},
     };
     for (const auto& arguments : bad) {
         const ParsedSaverOptions parsed = parse(arguments);
@@ -86,6 +89,20 @@ TEST(SaverOptions, RefusesBadCommandLinesWithOneLine) {
         EXPECT_FALSE(parsed.error.empty()) << arguments[0];
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
     }
+}
+
+TEST(SaverOptions, NamesTheOptionAtFault) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* error;
+    } cases[] = {
+        {{"-delay"}, "option -delay needs a value"},
+        {{"--fps=3"}, "option -fps takes no value"},
+        {{"-bogus"}, "unknown option '-bogus'"},
+        {{"-root", "extra"}, "unknown option 'extra'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse(c.arguments).error, c.error);
 }
 
 TEST(SaverOptions, HelpWinsOverWhatFollows) {

@@ -1,8 +1,8 @@
 // The still of the running animation that the preview shows.
 #include "tools/art/preview_still.h"
 
-#include "core/pixel_encoding.h"
 #include "core/frame.h"
+#include "core/pixel_encoding.h"
 #include "core/world_setup.h"
 
 #include <algorithm>

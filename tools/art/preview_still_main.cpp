@@ -1,10 +1,10 @@
 // zafimu-preview-still: renders the preview bitmap, a 160x120 8-bit still of the animation.
 // Usage: zafimu-preview-still OUTPUT.bmp
+#include "core/world_geometry.h"
 #include "tools/art/colour_table.h"
 #include "tools/art/dib_files.h"
 #include "tools/art/preview_still.h"
 #include "tools/art/write_bytes.h"
-#include "core/world_geometry.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // colour of every cell.
 #pragma once
 
-#include "tools/picture_generator/geometry.h"
 #include "core/picture.h"
+#include "tools/picture_generator/geometry.h"
 
 #include <cstdint>
 #include <vector>
