@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Windows saver for i686 and x86_64 and tests it under Wine on Xvfb display :90:
-# Windows-side unit tests through CTest, then the end-to-end tests of tests/windows/saver_e2e.py.
+# Builds the Windows saver for i686 and x86_64 and tests it under Wine on an Xvfb display of its
+# own: Windows-side unit tests through CTest, then the end-to-end tests of saver_e2e.py.
 # Expects the native build (build/render/zafimu-render); builds it when missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +22,7 @@ for dll in $dlls; do
 done
 
 source "$here/scripts/wine-session.sh"
-wine_session_start 90 24
+wine_session_start 24
 status=0
 for arch in i686 x86_64; do
   ctest --test-dir "$here/build-windows-$arch" --output-on-failure -L windows || status=1

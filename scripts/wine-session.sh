@@ -1,29 +1,33 @@
 #!/usr/bin/env bash
 # Shared Wine test harness: a throw-away Wine prefix and an Xvfb display for one test run.
 # Source it, then:
-#   wine_session_start DISPLAY_NUMBER [DEPTH]   Xvfb 1024x768 at DEPTH (default 24) + fresh prefix
-#   wine_session_set_depth DEPTH                restarts Xvfb at another depth, same prefix
-#   wine_session_stop                           ends Wine and Xvfb, removes the prefix
+#   wine_session_start [DEPTH]     Xvfb 1024x768 at DEPTH (default 24) + fresh prefix
+#   wine_session_set_depth DEPTH   restarts Xvfb at another depth, same prefix
+#   wine_session_stop              ends Wine and Xvfb, removes the prefix
+# Xvfb picks a free display number itself (-displayfd), so sessions never share a display.
 # It exports DISPLAY, WINEPREFIX, WINEDEBUG and a Japanese locale (Wine's code page is then 932).
 # wine_session_stop is registered on EXIT; callers that set their own EXIT trap must call it.
 
 wine_session_screen=${wine_session_screen:-1024x768}
 
 wine_session_start_xvfb() {
-  local depth=$1
-  Xvfb "$DISPLAY" -screen 0 "${wine_session_screen}x$depth" -nolisten tcp -noreset \
-    >"$wine_session_dir/xvfb.log" 2>&1 &
+  local depth=$1 number_file=$wine_session_dir/display
+  : >"$number_file"
+  Xvfb -displayfd 3 -screen 0 "${wine_session_screen}x$depth" -nolisten tcp -noreset \
+    3>"$number_file" >"$wine_session_dir/xvfb.log" 2>&1 &
   wine_session_xvfb_pid=$!
   local tries=0
-  until xdpyinfo >/dev/null 2>&1; do
+  # The number is written once the server accepts connections.
+  until grep -q '^[0-9][0-9]*$' "$number_file"; do
     tries=$((tries + 1))
     if [ $tries -gt 100 ] || ! kill -0 "$wine_session_xvfb_pid" 2>/dev/null; then
-      echo "wine-session: Xvfb on $DISPLAY did not start" >&2
+      echo "wine-session: Xvfb did not start" >&2
       cat "$wine_session_dir/xvfb.log" >&2
       return 1
     fi
     sleep 0.1
   done
+  export DISPLAY=:$(cat "$number_file")
 }
 
 wine_session_stop_xvfb() {
@@ -35,10 +39,9 @@ wine_session_stop_xvfb() {
 }
 
 wine_session_start() {
-  local number=$1 depth=${2:-24}
+  local depth=${1:-24}
   wine_session_dir=$(mktemp -d "${TMPDIR:-/tmp}/zafimu-wine.XXXXXX")
   trap wine_session_stop EXIT
-  export DISPLAY=:$number
   export WINEPREFIX=$wine_session_dir/prefix
   export WINEDEBUG=${WINEDEBUG:--all}
   # No Mono or Gecko download prompts in a throw-away prefix.

@@ -10,6 +10,7 @@
 
 #include "core/pixel_encoding.h"
 #include "core/world_geometry.h"
+#include "windows/frame_pacing.h"
 
 // Size of the off-screen frame: the world's size.
 constexpr uint32_t frame_surface_width = world_width;
@@ -39,11 +40,20 @@ struct DisplayState {
     FrameTarget frame_target;
     PaletteEntries palette_entries = {};
 
-    uint32_t frame_timer = 0; // timeSetEvent's identifier, 0 when there is none
+    // timeSetEvent's identifier, 0 when there is none; a slower timer replaces the first one
+    // once the timer paces the frames.
+    uint32_t frame_timer = 0;
     // 1 from a tick's decision to post a frame until that frame is drawn. Shared with the
     // timer's thread, which sets it (and clears it again if the post failed); the window's
     // thread clears it at the end of a frame.
     std::atomic<uint32_t> frame_pending{0};
+    // Where the wait for the vertical blank does not wait, the timer paces the frames instead:
+    // the window's thread judges the waits and then sets frame_interval_us to one refresh period;
+    // from then on the timer's thread posts at most one frame per period (frame_schedule, its own).
+    uint32_t refresh_period_us = 0; // of the display, taken when the timer starts
+    VerticalBlankCheck vertical_blank_check;
+    std::atomic<uint32_t> frame_interval_us{0}; // 0 while the vertical blank paces the frames
+    FrameSchedule frame_schedule;
 
     HBITMAP preview_bitmap = nullptr;
     int32_t preview_bitmap_width = 0;

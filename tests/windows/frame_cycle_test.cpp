@@ -1,17 +1,36 @@
 // The frame cycle against stand-in DirectDraw objects: the calls of one frame, a lost surface
-// that is restored so that the next frame draws again, and the timer callback's pending flag.
+// that is restored so that the next frame draws again, the timer callback's pending flag, and the
+// pacing of frames on a simulated clock with a vertical-blank wait that blocks and one that does
+// not.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ddraw.h>
+#include <string>
 #include <vector>
 
 #include "core/particle_world.h"
 #include "core/picture.h"
 #include "core/world_setup.h"
 #include "windows/display_state.h"
+#include "windows/frame_clock.h"
 #include "windows/frame_cycle.h"
+
+// The frame cycle's clock, simulated: the test and the stand-in objects move it on.
+namespace {
+uint64_t simulated_now_us = 0;
+}
+
+uint64_t frame_clock_us() {
+    return simulated_now_us;
+}
+
+uint32_t display_refresh_rate() {
+    return 60;
+}
 
 namespace {
 
@@ -35,6 +54,14 @@ class FakeSurface : public IDirectDrawSurface {
     DWORD last_fill_colour = 0xFFFFFFFF;
     RECT last_blt_rect = {0, 0, 0, 0};
     IDirectDrawSurface* last_source = nullptr;
+    std::string* call_log = nullptr;  // when set, each call adds a word
+    uint64_t step_us = 0;             // simulated time between Lock and Unlock
+    std::vector<uint64_t> copy_times; // simulated time of each copy onto this surface
+
+    void log(const char* call) {
+        if (call_log)
+            *call_log += call;
+    }
 
     STDMETHOD_(HRESULT, QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
     STDMETHOD_(ULONG, AddRef)() override { return 1; }
@@ -49,8 +76,11 @@ class FakeSurface : public IDirectDrawSurface {
         if (flags & DDBLT_COLORFILL) {
             ++fills;
             last_fill_colour = effects ? effects->dwFillColor : 0xFFFFFFFF;
+            log("fill ");
         } else {
             ++copies;
+            copy_times.push_back(simulated_now_us);
+            log("copy ");
         }
         return blt_result;
     }
@@ -79,6 +109,8 @@ class FakeSurface : public IDirectDrawSurface {
     STDMETHOD(IsLost)() override { return DD_OK; }
     STDMETHOD(Lock)(LPRECT, LPDDSURFACEDESC description, DWORD, HANDLE) override {
         ++locks;
+        log("lock ");
+        simulated_now_us += step_us;
         if (lock_result != DD_OK)
             return lock_result;
         description->lpSurface = memory.data();
@@ -98,6 +130,7 @@ class FakeSurface : public IDirectDrawSurface {
     STDMETHOD(SetPalette)(LPDIRECTDRAWPALETTE) override { return E_NOTIMPL; }
     STDMETHOD(Unlock)(LPVOID) override {
         ++unlocks;
+        log("unlock ");
         return DD_OK;
     }
     STDMETHOD(UpdateOverlay)(LPRECT, LPDIRECTDRAWSURFACE, LPRECT, DWORD, LPDDOVERLAYFX) override {
@@ -107,10 +140,20 @@ class FakeSurface : public IDirectDrawSurface {
     STDMETHOD(UpdateOverlayZOrder)(DWORD, LPDIRECTDRAWSURFACE) override { return E_NOTIMPL; }
 };
 
+// How the stand-in's wait for the vertical blank behaves on the simulated clock.
+enum class VerticalBlank {
+    blocks,          // returns at the start of the next blank, one every vertical_blank_us
+    returns_at_once, // as under Wine and some drivers
+    fails,
+};
+
 class FakeDirectDraw : public IDirectDraw {
   public:
     int vertical_blank_waits = 0;
     DWORD last_wait_flags = 0;
+    VerticalBlank vertical_blank = VerticalBlank::returns_at_once;
+    uint64_t vertical_blank_us = 16667;
+    std::string* call_log = nullptr;
 
     STDMETHOD_(HRESULT, QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
     STDMETHOD_(ULONG, AddRef)() override { return 1; }
@@ -147,7 +190,11 @@ class FakeDirectDraw : public IDirectDraw {
     STDMETHOD(WaitForVerticalBlank)(DWORD flags, HANDLE) override {
         ++vertical_blank_waits;
         last_wait_flags = flags;
-        return DD_OK;
+        if (call_log)
+            *call_log += "wait ";
+        if (vertical_blank == VerticalBlank::blocks)
+            simulated_now_us = (simulated_now_us / vertical_blank_us + 1) * vertical_blank_us;
+        return vertical_blank == VerticalBlank::fails ? DDERR_UNSUPPORTED : DD_OK;
     }
 };
 
@@ -220,6 +267,150 @@ void test_frames() {
     display.direct_draw = nullptr;
 }
 
+// --- Pacing on the simulated clock ---------------------------------------------------------------
+
+constexpr uint64_t tick_us = 1000; // the timer's period
+constexpr char frame_calls[] = "fill lock unlock wait copy ";
+
+uint64_t next_tick_from(uint64_t time_us) {
+    return (time_us + tick_us - 1) / tick_us * tick_us;
+}
+
+struct CycleRun {
+    int frames = 0;
+    int frames_before_timer_paced = -1; // frames drawn when the timer took over the pacing
+    int ticks_held_back = 0;            // ticks with no frame pending that posted nothing
+    int most_messages_queued = 0;
+    bool calls_in_order = true; // every frame made the calls of frame_calls, in that order
+};
+
+// Runs the cycle on the simulated clock until end_us: the timer ticks every millisecond, and
+// the window's thread draws a frame as soon as a message is posted; ticks that fall while a frame
+// is drawn find it pending and do nothing, so they are skipped.
+CycleRun run_cycle(HWND window, uint64_t end_us, std::string& call_log) {
+    DisplayState& display = the_display();
+    CycleRun run;
+    for (uint64_t tick = next_tick_from(simulated_now_us); tick < end_us;
+         tick = std::max(tick + tick_us, next_tick_from(simulated_now_us))) {
+        simulated_now_us = tick;
+        frame_timer_callback(0, 0, 0, 0, 0);
+        MSG message;
+        int queued = 0;
+        while (PeekMessageA(&message, window, WM_USER, WM_USER, PM_REMOVE))
+            ++queued;
+        run.most_messages_queued = std::max(run.most_messages_queued, queued);
+        if (queued == 0) {
+            ++run.ticks_held_back;
+            continue;
+        }
+        call_log.clear();
+        render_frame();
+        run.calls_in_order = run.calls_in_order && call_log == frame_calls;
+        ++run.frames;
+        if (run.frames_before_timer_paced < 0 && display.frame_interval_us.load() != 0)
+            run.frames_before_timer_paced = run.frames;
+    }
+    return run;
+}
+
+struct PacingCase {
+    const char* name;
+    VerticalBlank vertical_blank;
+    uint64_t step_us;
+};
+
+void test_pacing() {
+    FakeDirectDraw direct_draw;
+    FakeSurface primary, offscreen;
+    std::string call_log;
+    direct_draw.call_log = primary.call_log = offscreen.call_log = &call_log;
+    DisplayState& display = the_display();
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    display.window = window;
+    display.direct_draw = &direct_draw;
+    display.primary_surface = &primary;
+    display.offscreen_surface = &offscreen;
+    const uint64_t period = refresh_period_us(display_refresh_rate());
+    char what[200];
+
+    const PacingCase cases[] = {
+        {"a blocking wait", VerticalBlank::blocks, 2500},
+        {"a blocking wait, frames slower than a refresh", VerticalBlank::blocks, 20000},
+        {"a wait that returns at once", VerticalBlank::returns_at_once, 2500},
+        {"a wait that fails", VerticalBlank::fails, 2500},
+    };
+    for (const PacingCase& c : cases) {
+        display.refresh_period_us = static_cast<uint32_t>(period);
+        display.vertical_blank_check = {};
+        display.frame_interval_us.store(0);
+        display.frame_schedule = {};
+        display.frame_pending.store(0);
+        direct_draw.vertical_blank = c.vertical_blank;
+        direct_draw.vertical_blank_us = period;
+        offscreen.step_us = c.step_us;
+        primary.copy_times.clear();
+        simulated_now_us = 7000000; // not on a refresh boundary
+        const uint64_t start = simulated_now_us;
+        const CycleRun run = run_cycle(window, start + 2000000, call_log);
+        const std::vector<uint64_t>& copies = primary.copy_times;
+
+        std::snprintf(what, sizeof what,
+                      "%s: every frame clears, locks, unlocks, waits and "
+                      "copies, one frame message at a time",
+                      c.name);
+        check(run.frames > 0 && run.calls_in_order && run.most_messages_queued == 1, what);
+
+        if (c.vertical_blank == VerticalBlank::blocks) {
+            // Unchanged: each frame is posted at the first tick after the last one ended, and
+            // each copy lands on its own refresh.
+            const uint64_t refreshes_per_frame = (c.step_us + period - 1) / period;
+            bool one_refresh_each = true;
+            for (size_t i = 0; i + 1 < copies.size(); ++i)
+                one_refresh_each = one_refresh_each && copies[i] % period == 0 &&
+                                   copies[i + 1] - copies[i] == refreshes_per_frame * period;
+            std::snprintf(what, sizeof what,
+                          "%s: %d frames in 2 s, every copy at the start of "
+                          "a refresh, %llu refresh(es) apart; the timer never held one back (%d)",
+                          c.name, run.frames, static_cast<unsigned long long>(refreshes_per_frame),
+                          run.ticks_held_back);
+            check(one_refresh_each && run.ticks_held_back == 0 &&
+                      display.frame_interval_us.load() == 0 &&
+                      run.frames >= static_cast<int>(2000000 / period / refreshes_per_frame) - 1,
+                  what);
+            continue;
+        }
+
+        // The ninth wait is the eighth to come back too soon; a failed wait counts at once.
+        const int expected_start = c.vertical_blank == VerticalBlank::fails
+                                       ? static_cast<int>(short_waits_before_pacing)
+                                       : static_cast<int>(short_waits_before_pacing) + 1;
+        std::snprintf(what, sizeof what, "%s: the timer paces the frames after %d frames (%d)",
+                      c.name, expected_start, run.frames_before_timer_paced);
+        check(run.frames_before_timer_paced == expected_start &&
+                  display.frame_interval_us.load() == period,
+              what);
+
+        int in_second_second = 0;
+        uint64_t closest = UINT64_MAX;
+        for (size_t i = 0; i < copies.size(); ++i) {
+            in_second_second += copies[i] >= start + 1000000 && copies[i] < start + 2000000;
+            if (i >= static_cast<size_t>(expected_start) && i + 1 < copies.size())
+                closest = std::min(closest, copies[i + 1] - copies[i]);
+        }
+        std::snprintf(what, sizeof what,
+                      "%s: then %d frames a second, copies at least %llu us "
+                      "apart (a refresh is %llu us, the timer's tick %llu us)",
+                      c.name, in_second_second, static_cast<unsigned long long>(closest),
+                      static_cast<unsigned long long>(period),
+                      static_cast<unsigned long long>(tick_us));
+        check(in_second_second >= 59 && in_second_second <= 60 && closest > period - tick_us, what);
+    }
+
+    display.direct_draw = nullptr;
+    DestroyWindow(window);
+}
+
 void test_timer_callback() {
     DisplayState& display = the_display();
     HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
@@ -247,5 +438,6 @@ void test_timer_callback() {
 int main() {
     test_frames();
     test_timer_callback();
+    test_pacing();
     return failures == 0 ? 0 : 1;
 }

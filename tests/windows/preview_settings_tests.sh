@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows saver's preview, settings dialog and fallback painting under
-# Wine, on Xvfb display :95 with a throw-away prefix, under a Japanese and a Western locale.
+# Wine, on an Xvfb display of its own with a throw-away prefix, under a Japanese and a Western
+# locale.
 # Usage: tests/windows/preview_settings_tests.sh [BUILD_DIR...] [--screenshots DIR]
 #   BUILD_DIR   Windows builds to test, one after the other in the same prefix (default
 #               build-windows-i686, built here when missing)
@@ -22,7 +23,7 @@ if [ ${#builds[@]} -eq 0 ]; then
 fi
 
 source "$root/scripts/wine-session.sh"
-wine_session_start 95 24
+wine_session_start 24
 western=(env LANG=C.UTF-8 LC_ALL=C.UTF-8) # Wine's code page is then 1252
 no_ddraw=(env "WINEDLLOVERRIDES=ddraw=d;mscoree,mshtml=")
 

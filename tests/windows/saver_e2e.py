@@ -300,8 +300,9 @@ def test_display(saver, render, depth):
 def check_palette_display(render):
     """At 8 bits Wine (8.0, Xvfb's default colour map) shows the 3-3-2 palette through about a
     dozen X colours, so frames cannot be compared exactly: check that the animation runs in the
-    frame area and report what the colours look like."""
-    time.sleep(1.0)
+    frame area and report what the colours look like. At 60 frames per second the stream needs a
+    few seconds to spread."""
+    time.sleep(5.0)
     first = capture_frame_area()
     time.sleep(1.0)
     second = capture_frame_area()
