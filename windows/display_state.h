@@ -20,11 +20,16 @@ struct DisplayState {
     HWND window = nullptr; // the saver window, stored at WM_CREATE and never changed
     uint32_t client_width = 0;
     uint32_t client_height = 0;
+    // The full-screen window covers every monitor; the frame goes on the primary one, whose
+    // top-left corner is the screen's origin (0, 0) and the primary surface's. Both in screen
+    // coordinates, taken at WM_CREATE; in preview mode the client area stands for the monitor.
+    RECT primary_monitor = {0, 0, 0, 0};
+    POINT client_origin = {0, 0}; // the client area's top-left corner
     uint32_t frame_width = frame_surface_width;
     uint32_t frame_height = frame_surface_height;
     RECT source_rect = {0, 0, static_cast<LONG>(frame_surface_width),
                         static_cast<LONG>(frame_surface_height)};
-    RECT dest_rect = {0, 0, 0, 0}; // the frame's place in the client area, centred
+    RECT dest_rect = {0, 0, 0, 0}; // the frame's place on the screen: centred on primary_monitor
 
     // Present exactly while the display is set up. The objects below are created through it
     // and go with it; every use of them is guarded by direct_draw.
