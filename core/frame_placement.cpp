@@ -1,29 +1,15 @@
-// Centring of the frame in the window.
+// Centring of the frame in the window; see frame_placement.h.
 #include "core/frame_placement.h"
 
 #include "core/world_geometry.h"
 
+#include <algorithm>
+
 namespace {
 
-// One axis: how much of the frame shows, from where, and at which window offset.
-struct AxisPlacement {
-    int source = 0;
-    int offset = 0;
-    int length = 0;
-};
-
-AxisPlacement place_axis(int window_length, int frame_length) {
-    AxisPlacement axis;
-    if (window_length <= 0)
-        return axis;
-    if (window_length >= frame_length) {
-        axis.offset = (window_length - frame_length) / 2;
-        axis.length = frame_length;
-    } else {
-        axis.source = (frame_length - window_length) / 2;
-        axis.length = window_length;
-    }
-    return axis;
+int32_t centred_start(uint32_t client_size, uint32_t frame_size) {
+    const int64_t spare = static_cast<int64_t>(client_size) - static_cast<int64_t>(frame_size);
+    return static_cast<int32_t>(spare / 2);
 }
 
 void add_border(FramePlacement& placement, int x, int y, int width, int height) {
@@ -33,21 +19,33 @@ void add_border(FramePlacement& placement, int x, int y, int width, int height) 
 
 } // namespace
 
+FrameEdges centred_frame_rect(uint32_t client_width, uint32_t client_height, uint32_t frame_width,
+                              uint32_t frame_height) {
+    const int32_t left = centred_start(client_width, frame_width);
+    const int32_t top = centred_start(client_height, frame_height);
+    return {left, top, left + static_cast<int32_t>(frame_width),
+            top + static_cast<int32_t>(frame_height)};
+}
+
 FramePlacement place_frame(int window_width, int window_height) {
-    const AxisPlacement across = place_axis(window_width, world_width);
-    const AxisPlacement down = place_axis(window_height, world_height);
     FramePlacement placement;
-    placement.source_x = across.source;
-    placement.source_y = down.source;
-    placement.shown = {across.offset, down.offset, across.length, down.length};
     if (window_width <= 0 || window_height <= 0)
         return placement;
 
-    const int below = down.offset + down.length;
-    const int right = across.offset + across.length;
-    add_border(placement, 0, 0, window_width, down.offset);
+    const FrameEdges frame =
+        centred_frame_rect(static_cast<uint32_t>(window_width),
+                           static_cast<uint32_t>(window_height), world_width, world_height);
+    const int left = std::max(frame.left, 0);
+    const int top = std::max(frame.top, 0);
+    const int right = std::min(frame.right, window_width);
+    const int below = std::min(frame.bottom, window_height);
+    placement.source_x = left - frame.left;
+    placement.source_y = top - frame.top;
+    placement.shown = {left, top, right - left, below - top};
+
+    add_border(placement, 0, 0, window_width, top);
     add_border(placement, 0, below, window_width, window_height - below);
-    add_border(placement, 0, down.offset, across.offset, down.length);
-    add_border(placement, right, down.offset, window_width - right, down.length);
+    add_border(placement, 0, top, left, below - top);
+    add_border(placement, right, top, window_width - right, below - top);
     return placement;
 }

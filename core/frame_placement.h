@@ -2,6 +2,23 @@
 // window is smaller, with the rest of the window to be painted black.
 #pragma once
 
+#include <cstdint>
+
+// The frame's rectangle by its edges (not named FrameRect, which GDI takes); right and bottom are
+// one past the last column and row.
+struct FrameEdges {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+// The frame_width x frame_height rectangle centred in a client area; halving rounds toward zero,
+// so odd spare pixels go right and down. A client area narrower or lower than the frame gives a
+// negative left or top: the frame's middle is what shows.
+FrameEdges centred_frame_rect(uint32_t client_width, uint32_t client_height, uint32_t frame_width,
+                              uint32_t frame_height);
+
 struct PlacementRect {
     int x = 0;
     int y = 0;
@@ -9,6 +26,7 @@ struct PlacementRect {
     int height = 0;
 };
 
+// The centred frame clipped to the window, for front ends that copy only what shows.
 struct FramePlacement {
     int source_x = 0;         // first frame column shown
     int source_y = 0;         // first frame row shown
@@ -17,5 +35,6 @@ struct FramePlacement {
     int border_count = 0;     // only non-empty borders are listed
 };
 
-// The placement for a window of the given size; sizes below 1 count as empty windows.
+// The placement of the world-sized frame for a window of the given size; sizes below 1 count as
+// empty windows.
 FramePlacement place_frame(int window_width, int window_height);

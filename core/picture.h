@@ -2,6 +2,8 @@
 // the picture's colours become flow markers and markers become particle colours again.
 #pragma once
 
+#include "core/rgb_colour.h"
+
 #include <array>
 #include <cstdint>
 
@@ -25,12 +27,6 @@ struct Picture {
     uint16_t point_total;   // sum of all records' point counts
     uint8_t record_count;
     const PictureRecord* records;
-};
-
-struct RgbColour {
-    uint8_t red;
-    uint8_t green;
-    uint8_t blue;
 };
 
 constexpr int marker_palette_size = 42;

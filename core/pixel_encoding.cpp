@@ -80,7 +80,7 @@ uint32_t load_pixel(const uint8_t* address, uint32_t bytes_per_pixel) {
     return value;
 }
 
-DecodedColour decode_pixel(const PixelFormatInfo& format, uint32_t value) {
+RgbColour decode_pixel(const PixelFormatInfo& format, uint32_t value) {
     if (format.bytes_per_pixel == 1) {
         PaletteEntry entry = palette_entry_for_index(value & 0xFF);
         return {entry.red, entry.green, entry.blue};

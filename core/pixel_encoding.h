@@ -2,6 +2,8 @@
 // 1, 2, 3 or 4 bytes per pixel, with any channel masks and any pitch.
 #pragma once
 
+#include "core/rgb_colour.h"
+
 #include <cstdint>
 
 struct PixelFormatInfo {
@@ -93,15 +95,9 @@ inline void store_pixel(uint8_t* address, uint32_t bytes_per_pixel, uint32_t val
 void plot_particle(const FrameTarget& target, const PixelFormatInfo& format, int32_t x,
                    int32_t y, uint8_t red, uint8_t green, uint8_t blue);
 
-struct DecodedColour {
-    uint8_t red;
-    uint8_t green;
-    uint8_t blue;
-};
-
 // Reads a pixel value of the given width from an address, low byte first.
 uint32_t load_pixel(const uint8_t* address, uint32_t bytes_per_pixel);
 
 // The colour that a pixel value shows: through the 3-3-2 palette at one byte per pixel,
 // otherwise each channel's field scaled to 0..255.
-DecodedColour decode_pixel(const PixelFormatInfo& format, uint32_t value);
+RgbColour decode_pixel(const PixelFormatInfo& format, uint32_t value);

@@ -25,7 +25,7 @@ RgbImage frame_to_image(const MemoryFrame& frame) {
         for (int x = 0; x < world_width; ++x) {
             uint32_t value =
                 load_pixel(row + x * frame.format.bytes_per_pixel, frame.format.bytes_per_pixel);
-            DecodedColour colour = decode_pixel(frame.format, value);
+            RgbColour colour = decode_pixel(frame.format, value);
             *out++ = colour.red;
             *out++ = colour.green;
             *out++ = colour.blue;

@@ -2,7 +2,7 @@
 // procedure that sits between the shell's procedure and the dismissal policy.
 #include "windows/animation_window.h"
 
-#include "core/frame_layout.h"
+#include "core/frame_placement.h"
 #include "core/particle_world.h"
 #include "core/picture.h"
 #include "core/world_setup.h"
@@ -117,9 +117,9 @@ void on_destroy() {
 void compute_layout() {
     DisplayState& display = the_display();
     const RECT& monitor = display.primary_monitor;
-    FramePlacement place = centred_frame_rect(static_cast<uint32_t>(monitor.right - monitor.left),
-                                              static_cast<uint32_t>(monitor.bottom - monitor.top),
-                                              display.frame_width, display.frame_height);
+    const FrameEdges place = centred_frame_rect(static_cast<uint32_t>(monitor.right - monitor.left),
+                                                static_cast<uint32_t>(monitor.bottom - monitor.top),
+                                                display.frame_width, display.frame_height);
     display.dest_rect = {monitor.left + place.left, monitor.top + place.top,
                          monitor.left + place.right, monitor.top + place.bottom};
     display.source_rect = {0, 0, static_cast<LONG>(display.frame_width),

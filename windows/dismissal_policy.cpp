@@ -1,6 +1,7 @@
 // The dismissal policy of the full-screen saver; see dismissal_policy.h.
 #include "windows/dismissal_policy.h"
 
+#include "core/pointer_travel.h"
 #include "windows/dismissal_rules.h"
 #include "windows/password_hooks.h"
 #include "windows/shell_state.h"
@@ -18,7 +19,8 @@ void apply_mouse_rule(HWND window) {
     POINT now;
     if (!GetCursorPos(&now))
         return;
-    if (mouse_travel_closes(shell.last_cursor_pos.x, shell.last_cursor_pos.y, now.x, now.y)) {
+    if (pointer_travel_ends_saver({shell.last_cursor_pos.x, shell.last_cursor_pos.y},
+                                  {now.x, now.y})) {
         post_close_request(window);
         shell.last_cursor_pos = now;
     }

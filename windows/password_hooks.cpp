@@ -1,7 +1,6 @@
 // The Windows 95/98/Me password hooks; see password_hooks.h.
 #include "windows/password_hooks.h"
 
-#include "windows/command_line.h"
 #include "windows/dismissal_rules.h"
 #include "windows/shell_state.h"
 #include "windows/system_library.h"
@@ -99,10 +98,7 @@ uint32_t confirm_close(HWND window) {
 }
 
 int32_t change_password(const char* handle_text) {
-    HWND owner = window_from_handle(parse_window_handle(handle_text));
-    if (!owner || !IsWindow(owner))
-        owner = GetForegroundWindow();
-    run_password_change(owner);
+    run_password_change(owner_from_handle_text(handle_text));
     return 0;
 }
 

@@ -29,13 +29,6 @@ void switch_saver_running_off() {
     set_saver_running(FALSE);
 }
 
-HWND settings_owner(const char* handle_text) {
-    HWND owner = handle_text ? window_from_handle(parse_window_handle(handle_text)) : nullptr;
-    if (!owner || !IsWindow(owner))
-        owner = GetForegroundWindow();
-    return owner;
-}
-
 } // namespace
 
 static_assert(sizeof(OSVERSIONINFOA) == 148, "the version record the platform expects");
@@ -57,7 +50,7 @@ int32_t saver_main(HINSTANCE instance, const char* arguments) {
     case SaverMode::settings_without_owner:
         return show_settings_dialog(nullptr);
     case SaverMode::settings:
-        return show_settings_dialog(settings_owner(request.handle_text));
+        return show_settings_dialog(owner_from_handle_text(request.handle_text));
     case SaverMode::password_change:
         return change_password(request.handle_text);
     case SaverMode::preview:

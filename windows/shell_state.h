@@ -39,6 +39,10 @@ inline HWND window_from_handle(uint32_t value) {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
 }
 
+// The owner of a dialog: the window whose decimal handle starts handle_text when it exists,
+// otherwise the foreground window. handle_text may be null.
+HWND owner_from_handle_text(const char* handle_text);
+
 // An export looked up by name as the function type it is known to have.
 template <typename Function> Function library_function(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));

@@ -177,7 +177,7 @@ TEST(DecodePixel, ShowsWhatEachFormatKeepsOfAColour) {
     };
     for (const Case& c : cases) {
         PixelFormatInfo f = format_of(c.bits, c.red, c.green, c.blue);
-        DecodedColour colour = decode_pixel(f, encode_pixel(f, 255, 128, 64));
+        RgbColour colour = decode_pixel(f, encode_pixel(f, 255, 128, 64));
         EXPECT_EQ(colour.red, c.want_red) << c.bits;
         EXPECT_EQ(colour.green, c.want_green) << c.bits;
         EXPECT_EQ(colour.blue, c.want_blue) << c.bits;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(PointerTravel, EndsOnlyBeyondFourPixelsFromTheReference) {
@@ -18,6 +20,28 @@ TEST(PointerTravel, EndsOnlyBeyondFourPixelsFromTheReference) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(pointer_travel_ends_saver(reference, c.now), c.ends) << c.now.x << "," << c.now.y;
+}
+
+TEST(PointerTravel, CountsExactDistancesForAnyCoordinates) {
+    const struct {
+        int32_t from_x, from_y, x, y;
+        bool closes;
+    } cases[] = {
+        {512, 384, 512, 384, false},
+        {512, 384, 516, 384, false},
+        {512, 384, 517, 384, true},
+        {512, 384, 514, 386, false},
+        {512, 384, 509, 382, true},
+        {512, 384, 512, 379, true},
+        {-3, -3, -1, -1, false},
+        {-3, -3, 0, -1, true},
+        // Coordinates far apart must not wrap into a small distance.
+        {INT32_MIN, 0, INT32_MAX, 0, true},
+        {0, INT32_MAX, 0, INT32_MIN, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pointer_travel_ends_saver({c.from_x, c.from_y}, {c.x, c.y}), c.closes)
+            << c.from_x << "," << c.from_y << " -> " << c.x << "," << c.y;
 }
 
 TEST(PointerTravel, ASlowDriftEndsOnceItIsFarEnoughAndGoingBackAddsNothing) {
