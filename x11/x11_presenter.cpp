@@ -91,7 +91,7 @@ void FramePresenter::destroy() {
     XDestroyImage(image_); // frees the plain image's calloc'd pixels
     image_ = nullptr;
     uses_shm_ = false;
-    copy_in_flight_ = false;
+    copies_in_flight_ = 0;
 }
 
 FrameTarget FramePresenter::target() const {
@@ -112,7 +112,7 @@ void FramePresenter::present(Window window, GC gc, const FramePlacement& placeme
     if (uses_shm_) {
         XShmPutImage(display_, window, gc, image_, placement.source_x, placement.source_y, shown.x,
                      shown.y, width, height, True);
-        copy_in_flight_ = true;
+        ++copies_in_flight_;
     } else {
         XPutImage(display_, window, gc, image_, placement.source_x, placement.source_y, shown.x,
                   shown.y, width, height);
@@ -122,6 +122,7 @@ void FramePresenter::present(Window window, GC gc, const FramePlacement& placeme
 bool FramePresenter::handle_event(const XEvent& event) {
     if (!uses_shm_ || event.type != completion_event_)
         return false;
-    copy_in_flight_ = false;
+    if (copies_in_flight_ > 0)
+        --copies_in_flight_;
     return true;
 }

@@ -22,9 +22,9 @@ class FramePresenter {
     FrameTarget target() const;
 
     // True when the image may be written: no shared-memory copy of it is still in progress.
-    bool ready() const { return !copy_in_flight_; }
+    bool ready() const { return copies_in_flight_ == 0; }
 
-    // Copies the visible part of the image into the window.
+    // Copies the visible part of the image into the window; once for each frame the window shows.
     void present(Window window, GC gc, const FramePlacement& placement);
 
     // Consumes the server's completion event of a shared-memory copy; false for other events.
@@ -40,6 +40,6 @@ class FramePresenter {
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_info_{};
     bool uses_shm_ = false;
-    bool copy_in_flight_ = false;
+    int copies_in_flight_ = 0; // shared-memory copies whose completion has not come yet
     int completion_event_ = -1;
 };

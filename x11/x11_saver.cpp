@@ -23,6 +23,7 @@
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -60,14 +61,33 @@ void drain(int descriptor, size_t record_size) {
     }
 }
 
+// ---- Layout ----------------------------------------------------------------------------------
+
+// Where the window shows frames: one centred on each monitor it spans, else one in its centre.
+std::vector<FramePlacement> lay_out_frames(const SaverWindow& saver) {
+    std::vector<PlacementRect> areas = {{0, 0, saver.width, saver.height}};
+    if (saver.spans_monitors)
+        areas = frame_areas(window_in_root(saver), query_monitors(saver.display));
+    std::vector<FramePlacement> frames;
+    for (const PlacementRect& area : areas) {
+        FramePlacement placement = place_frame(area.width, area.height);
+        placement.shown.x += area.x;
+        placement.shown.y += area.y;
+        frames.push_back(placement);
+    }
+    return frames;
+}
+
 // ---- Window events ---------------------------------------------------------------------------
 
 struct LoopState {
     bool running = true;
     bool failed = false;
     bool frame_wanted = true;    // the first frame is drawn at once
-    bool borders_stale = true;   // the area around the frame needs painting black
+    bool borders_stale = true;   // the window outside the frames needs painting black
     bool repaint_wanted = false; // show the current image again without stepping
+    bool layout_stale = true;    // the window changed: where the frames go is to be worked out
+    std::vector<FramePlacement> frames;
     long frames_presented = 0;
 };
 
@@ -81,12 +101,11 @@ void handle_window_event(const SaverOptions& options, SaverWindow& saver, const 
         }
         break;
     case ConfigureNotify:
-        if (event.xconfigure.window == saver.window &&
-            (event.xconfigure.width != saver.width || event.xconfigure.height != saver.height)) {
+        // Moves count too: they can take the window to other monitors.
+        if (event.xconfigure.window == saver.window) {
             saver.width = event.xconfigure.width;
             saver.height = event.xconfigure.height;
-            state.borders_stale = true;
-            state.repaint_wanted = true;
+            state.layout_stale = true;
         }
         break;
     case DestroyNotify:
@@ -138,14 +157,30 @@ void judge_x_errors(Display* display, const SaverWindow& saver, LoopState& state
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
-void paint_borders(Display* display, const SaverWindow& saver, GC gc) {
-    const FramePlacement placement = place_frame(saver.width, saver.height);
-    XSetForeground(display, gc, 0);
-    for (int i = 0; i < placement.border_count; ++i) {
-        const PlacementRect& border = placement.borders[i];
-        XFillRectangle(display, saver.window, gc, border.x, border.y,
-                       static_cast<unsigned>(border.width), static_cast<unsigned>(border.height));
+XRectangle x_rectangle(const PlacementRect& rect) {
+    return {static_cast<short>(rect.x), static_cast<short>(rect.y),
+            static_cast<unsigned short>(rect.width), static_cast<unsigned short>(rect.height)};
+}
+
+// Everything outside the frames goes black; the frames themselves are not touched, so they do not
+// flicker.
+void paint_borders(Display* display, const SaverWindow& saver, GC gc,
+                   const std::vector<FramePlacement>& frames) {
+    Region outside = XCreateRegion();
+    XRectangle whole = x_rectangle({0, 0, saver.width, saver.height});
+    XUnionRectWithRegion(&whole, outside, outside);
+    for (const FramePlacement& frame : frames) {
+        Region shown = XCreateRegion();
+        XRectangle rect = x_rectangle(frame.shown);
+        XUnionRectWithRegion(&rect, shown, shown);
+        XSubtractRegion(outside, shown, outside);
+        XDestroyRegion(shown);
     }
+    XSetRegion(display, gc, outside);
+    XSetForeground(display, gc, 0);
+    XFillRectangle(display, saver.window, gc, 0, 0, whole.width, whole.height);
+    XSetClipMask(display, gc, None);
+    XDestroyRegion(outside);
 }
 
 void draw_frame_rate(Display* display, const SaverWindow& saver, GC gc, XFontStruct* font,
@@ -164,7 +199,8 @@ void present_frame(const SaverOptions& options, const SaverWindow& saver, FrameP
     const bool step = state.frame_wanted;
     if (step)
         render_frame_into(the_world(), presenter.target(), saver.fit.format);
-    presenter.present(saver.window, gc, place_frame(saver.width, saver.height));
+    for (const FramePlacement& frame : state.frames)
+        presenter.present(saver.window, gc, frame);
     state.repaint_wanted = false;
     if (!step)
         return;
@@ -212,8 +248,14 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
         if (!state.running)
             break;
 
+        if (state.layout_stale) {
+            state.frames = lay_out_frames(saver);
+            state.layout_stale = false;
+            state.borders_stale = true;
+            state.repaint_wanted = true;
+        }
         if (state.borders_stale) {
-            paint_borders(display, saver, gc);
+            paint_borders(display, saver, gc, state.frames);
             state.borders_stale = false;
         }
         if ((state.frame_wanted || state.repaint_wanted) && presenter.ready()) {
