@@ -43,6 +43,34 @@ void widen_row(const uint8_t* source, uint32_t source_pixels, uint32_t bytes_per
     }
 }
 
+// Pixel sizes as constants, so that comparing and copying a pixel are single loads and stores.
+template <uint32_t BytesPerPixel>
+void enlarge_changes(const FrameTarget& source, const FrameTarget& previous, int multiple,
+                     const FrameTarget& dest) {
+    const uint32_t k = static_cast<uint32_t>(multiple);
+    const size_t row_bytes = size_t{source.width} * BytesPerPixel;
+    const uint32_t width = std::min(source.width, (dest.width + k - 1) / k);
+    const uint32_t height = std::min(source.height, (dest.height + k - 1) / k);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* now = source.pixels + static_cast<std::ptrdiff_t>(y) * source.pitch;
+        const uint8_t* before = previous.pixels + static_cast<std::ptrdiff_t>(y) * previous.pitch;
+        if (std::memcmp(now, before, row_bytes) == 0)
+            continue;
+        const uint32_t rows = std::min(k, dest.height - y * k);
+        uint8_t* dest_row = dest.pixels + static_cast<std::ptrdiff_t>(y * k) * dest.pitch;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* pixel = now + x * BytesPerPixel;
+            if (std::memcmp(pixel, before + x * BytesPerPixel, BytesPerPixel) == 0)
+                continue;
+            const uint32_t columns = std::min(k, dest.width - x * k);
+            uint8_t* square = dest_row + size_t{x} * k * BytesPerPixel;
+            for (uint32_t row = 0; row < rows; ++row, square += dest.pitch)
+                for (uint32_t column = 0; column < columns; ++column)
+                    std::memcpy(square + column * BytesPerPixel, pixel, BytesPerPixel);
+        }
+    }
+}
+
 int whole_multiple_fitting(int area_width, int area_height) {
     return std::min(area_width / static_cast<int>(world_width),
                     area_height / static_cast<int>(world_height));
@@ -84,6 +112,26 @@ void enlarge_frame(const FrameTarget& source, uint32_t bytes_per_pixel, int mult
         const uint32_t rows = std::min<uint32_t>(static_cast<uint32_t>(multiple), dest.height - y);
         for (uint32_t i = 1; i < rows; ++i)
             std::memcpy(first + static_cast<std::ptrdiff_t>(i) * dest.pitch, first, row_bytes);
+    }
+}
+
+void enlarge_changes(const FrameTarget& source, const FrameTarget& previous,
+                     uint32_t bytes_per_pixel, int multiple, const FrameTarget& dest) {
+    switch (bytes_per_pixel) {
+    case 1:
+        enlarge_changes<1>(source, previous, multiple, dest);
+        break;
+    case 2:
+        enlarge_changes<2>(source, previous, multiple, dest);
+        break;
+    case 3:
+        enlarge_changes<3>(source, previous, multiple, dest);
+        break;
+    case 4:
+        enlarge_changes<4>(source, previous, multiple, dest);
+        break;
+    default:
+        break;
     }
 }
 

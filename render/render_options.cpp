@@ -1,6 +1,8 @@
 // Parsing of the renderer's command line: every problem becomes one line naming it.
 #include "render/render_options.h"
 
+#include "core/frame_scaling.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +63,7 @@ enum class RenderOption {
     gif,
     gif_delay,
     stream,
+    scale,
 };
 
 constexpr option long_options[] = {
@@ -78,6 +81,7 @@ constexpr option long_options[] = {
     {"gif", required_argument, nullptr, int(RenderOption::gif)},
     {"gif-delay", required_argument, nullptr, int(RenderOption::gif_delay)},
     {"stream", required_argument, nullptr, int(RenderOption::stream)},
+    {"scale", required_argument, nullptr, int(RenderOption::scale)},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -103,7 +107,7 @@ const char* render_usage() {
            "                     [--raw FILE] [--png FILE] [--picture-png FILE]\n"
            "                     [--find-frame FILE [--max-frames N]]\n"
            "                     [--from F] [--every K] [--gif FILE [--gif-delay CS]]\n"
-           "                     [--stream raw|y4m]\n"
+           "                     [--stream raw|y4m] [--scale K]\n"
            "  --frames N          step the world N times after set-up (default 1)\n"
            "  --bpp B             bits per pixel of the frame (default 32)\n"
            "  --masks R,G,B       channel masks in hex for 16, 24 and 32 bits\n"
@@ -118,6 +122,8 @@ const char* render_usage() {
            "  --gif FILE          write frames F..N as an animated GIF (at 8 bits per pixel)\n"
            "  --gif-delay CS      hundredths of a second per GIF frame (default: real time)\n"
            "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
+           "  --scale K           every output (and --find-frame) at K times the size, each\n"
+           "                      pixel a K x K square (1 to 8, default 1)\n"
            "A progress bar appears on standard error for long renders when it is a terminal.\n";
 }
 
@@ -216,6 +222,14 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
         case RenderOption::find_frame:
             options.find_frame_path = value;
             break;
+        case RenderOption::scale: {
+            long scale = 0;
+            if (!parse_count(value, scale) || scale < 1 || scale > largest_frame_scale)
+                return failure(std::string("--scale needs a whole number from 1 to 8, not '") +
+                               value + "'");
+            options.scale = static_cast<int>(scale);
+            break;
+        }
         case RenderOption::raw:
             options.raw_path = value;
             break;

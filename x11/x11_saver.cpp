@@ -7,7 +7,9 @@
 
 #include "core/frame.h"
 #include "core/frame_placement.h"
+#include "core/frame_scaling.h"
 #include "core/monotonic_clock.h"
+#include "core/world_geometry.h"
 #include "core/world_setup.h"
 #include "x11/frame_rate.h"
 #include "x11/x11_errors.h"
@@ -63,17 +65,28 @@ void drain(int descriptor, size_t record_size) {
 
 // ---- Layout ----------------------------------------------------------------------------------
 
-// Where the window shows frames: one centred on each monitor it spans, else one in its centre.
-std::vector<FramePlacement> lay_out_frames(const SaverWindow& saver) {
+// One frame in the window: where it goes and at which scale.
+struct ShownFrame {
+    FramePlacement placement;
+    FrameScale scale;
+};
+
+// Where the window shows frames: one centred on each monitor it spans, else one in its centre;
+// each scaled for its part of the window.
+std::vector<ShownFrame> lay_out_frames(const SaverWindow& saver, int requested_scale) {
     std::vector<PlacementRect> areas = {{0, 0, saver.width, saver.height}};
     if (saver.spans_monitors)
         areas = frame_areas(window_in_root(saver), query_monitors(saver.display));
-    std::vector<FramePlacement> frames;
+    std::vector<ShownFrame> frames;
     for (const PlacementRect& area : areas) {
-        FramePlacement placement = place_frame(area.width, area.height);
-        placement.shown.x += area.x;
-        placement.shown.y += area.y;
-        frames.push_back(placement);
+        ShownFrame frame;
+        frame.scale = choose_frame_scale(requested_scale, area.width, area.height);
+        frame.placement =
+            place_frame(area.width, area.height, scaled_length(world_width, frame.scale),
+                        scaled_length(world_height, frame.scale));
+        frame.placement.shown.x += area.x;
+        frame.placement.shown.y += area.y;
+        frames.push_back(frame);
     }
     return frames;
 }
@@ -87,7 +100,8 @@ struct LoopState {
     bool borders_stale = true;   // the window outside the frames needs painting black
     bool repaint_wanted = false; // show the current image again without stepping
     bool layout_stale = true;    // the window changed: where the frames go is to be worked out
-    std::vector<FramePlacement> frames;
+    bool scaled_stale = false;   // new scaled images wait for the frame
+    std::vector<ShownFrame> frames;
     long frames_presented = 0;
 };
 
@@ -165,13 +179,13 @@ XRectangle x_rectangle(const PlacementRect& rect) {
 // Everything outside the frames goes black; the frames themselves are not touched, so they do not
 // flicker.
 void paint_borders(Display* display, const SaverWindow& saver, GC gc,
-                   const std::vector<FramePlacement>& frames) {
+                   const std::vector<ShownFrame>& frames) {
     Region outside = XCreateRegion();
     XRectangle whole = x_rectangle({0, 0, saver.width, saver.height});
     XUnionRectWithRegion(&whole, outside, outside);
-    for (const FramePlacement& frame : frames) {
+    for (const ShownFrame& frame : frames) {
         Region shown = XCreateRegion();
-        XRectangle rect = x_rectangle(frame.shown);
+        XRectangle rect = x_rectangle(frame.placement.shown);
         XUnionRectWithRegion(&rect, shown, shown);
         XSubtractRegion(outside, shown, outside);
         XDestroyRegion(shown);
@@ -199,8 +213,11 @@ void present_frame(const SaverOptions& options, const SaverWindow& saver, FrameP
     const bool step = state.frame_wanted;
     if (step)
         render_frame_into(the_world(), presenter.target(), saver.fit.format);
-    for (const FramePlacement& frame : state.frames)
-        presenter.present(saver.window, gc, frame);
+    if (step || state.scaled_stale)
+        presenter.scale_frame(saver.fit.format);
+    state.scaled_stale = false;
+    for (const ShownFrame& frame : state.frames)
+        presenter.present(saver.window, gc, frame.placement, frame.scale);
     state.repaint_wanted = false;
     if (!step)
         return;
@@ -248,11 +265,22 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
         if (!state.running)
             break;
 
-        if (state.layout_stale) {
-            state.frames = lay_out_frames(saver);
+        // The scaled images change with the layout, so not while the server still reads them.
+        if (state.layout_stale && presenter.ready()) {
+            state.frames = lay_out_frames(saver, options.scale);
             state.layout_stale = false;
             state.borders_stale = true;
             state.repaint_wanted = true;
+            state.scaled_stale = true;
+            std::vector<FrameScale> scales;
+            for (const ShownFrame& frame : state.frames)
+                scales.push_back(frame.scale);
+            std::string error;
+            if (!presenter.prepare_scales(scales, error)) {
+                std::fprintf(stderr, "zafimu: %s\n", error.c_str());
+                state.failed = true;
+                break;
+            }
         }
         if (state.borders_stale) {
             paint_borders(display, saver, gc, state.frames);
