@@ -43,30 +43,45 @@ void widen_row(const uint8_t* source, uint32_t source_pixels, uint32_t bytes_per
     }
 }
 
-// Pixel sizes as constants, so that comparing and copying a pixel are single loads and stores.
+// The first offset from `from` on, before `end`, where the two rows differ; `end` when none.
+// Eight bytes at a time: most of a frame is black in both.
+size_t next_difference(const uint8_t* a, const uint8_t* b, size_t from, size_t end) {
+    for (; from + 8 <= end; from += 8) {
+        uint64_t left = 0;
+        uint64_t right = 0;
+        std::memcpy(&left, a + from, 8);
+        std::memcpy(&right, b + from, 8);
+        if (left != right)
+            break;
+    }
+    while (from < end && a[from] == b[from])
+        ++from;
+    return from;
+}
+
+// The pixel size as a constant, so that finding and copying a pixel need no loops over bytes.
 template <uint32_t BytesPerPixel>
 void enlarge_changes(const FrameTarget& source, const FrameTarget& previous, int multiple,
                      const FrameTarget& dest) {
     const uint32_t k = static_cast<uint32_t>(multiple);
-    const size_t row_bytes = size_t{source.width} * BytesPerPixel;
     const uint32_t width = std::min(source.width, (dest.width + k - 1) / k);
     const uint32_t height = std::min(source.height, (dest.height + k - 1) / k);
+    const size_t row_bytes = size_t{width} * BytesPerPixel;
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* now = source.pixels + static_cast<std::ptrdiff_t>(y) * source.pitch;
         const uint8_t* before = previous.pixels + static_cast<std::ptrdiff_t>(y) * previous.pitch;
-        if (std::memcmp(now, before, row_bytes) == 0)
-            continue;
         const uint32_t rows = std::min(k, dest.height - y * k);
         uint8_t* dest_row = dest.pixels + static_cast<std::ptrdiff_t>(y * k) * dest.pitch;
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* pixel = now + x * BytesPerPixel;
-            if (std::memcmp(pixel, before + x * BytesPerPixel, BytesPerPixel) == 0)
-                continue;
+        for (size_t offset = next_difference(now, before, 0, row_bytes); offset < row_bytes;
+             offset = next_difference(now, before, offset, row_bytes)) {
+            const uint32_t x = static_cast<uint32_t>(offset / BytesPerPixel);
+            const uint8_t* pixel = now + size_t{x} * BytesPerPixel;
             const uint32_t columns = std::min(k, dest.width - x * k);
             uint8_t* square = dest_row + size_t{x} * k * BytesPerPixel;
             for (uint32_t row = 0; row < rows; ++row, square += dest.pitch)
                 for (uint32_t column = 0; column < columns; ++column)
                     std::memcpy(square + column * BytesPerPixel, pixel, BytesPerPixel);
+            offset = size_t{x + 1} * BytesPerPixel;
         }
     }
 }
