@@ -16,6 +16,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+: >"$work/display"
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb=$!
@@ -51,7 +52,7 @@ read -r t0 saver0 server0 <"$work/start.times"
 read -r t1 saver1 server1 <"$work/end.times"
 awk -v f0="$(frame start)" -v f1="$(frame end)" -v t0="$t0" -v t1="$t1" -v s0="$saver0" \
   -v s1="$saver1" -v x0="$server0" -v x1="$server1" -v hz="$(getconf CLK_TCK)" \
-  -v what="zafimu -fullscreen -scale $scale $* on $screen" 'BEGIN {
+  -v what="zafimu -fullscreen -scale $scale${*:+ $*} on $screen" 'BEGIN {
     t = t1 - t0
     printf "%s: frames %d -> %d in %.1f s, %.1f frames per second; saver %.1f %% of a core, " \
            "X server %.1f %%\n", what, f0, f1, t, (f1 - f0) / t, 100 * (s1 - s0) / hz / t,
