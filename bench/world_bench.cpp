@@ -1,60 +1,108 @@
-// Benchmarks of the step alone and of whole frames (clear + step) at each depth, on the program's
-// own set-up population after the stream has spread out.
+// Whole frames (clear and step) of the program's own population in its steady state, frames
+// 5,000 to 6,000, at each depth: the plain reference step beside the program's step, so that one
+// run compares them. Run with --benchmark_repetitions and --benchmark_enable_random_interleaving
+// so that the two alternate on a busy machine.
 #include "core/frame.h"
-#include "core/particle_step.h"
 #include "core/pixel_encoding.h"
 #include "core/world_setup.h"
+#include "tests/core/reference_step.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int warm_up_frames = 1000;
+constexpr int first_frame = 5000;
+constexpr int last_frame = 6000;
 
-struct BenchWorld {
+// A world with its own pools; copying one rebases the particle table onto the copy's pools.
+struct OwnWorld {
     std::unique_ptr<ParticleWorld> world = std::make_unique<ParticleWorld>();
     std::unique_ptr<ParticlePools> pools = std::make_unique<ParticlePools>();
+
+    void copy_from(const OwnWorld& other) {
+        *world = *other.world;
+        *pools = *other.pools;
+        const auto from = reinterpret_cast<uintptr_t>(other.pools.get());
+        const auto to = reinterpret_cast<uintptr_t>(pools.get());
+        for (int32_t i = 0; i < world->count; ++i)
+            world->slots[i] = reinterpret_cast<Particle*>(
+                to + (reinterpret_cast<uintptr_t>(other.world->slots[i]) - from));
+    }
+};
+
+struct Frame {
     PixelFormatInfo format;
     std::vector<uint8_t> pixels;
     FrameTarget target;
 
-    BenchWorld(uint32_t bits, uint32_t red, uint32_t green, uint32_t blue) {
+    Frame(uint32_t bits, uint32_t red, uint32_t green, uint32_t blue) {
         derive_pixel_format(format, bits, red, green, blue);
-        const auto pitch = static_cast<int32_t>(640 * format.bytes_per_pixel);
-        pixels.assign(static_cast<size_t>(pitch) * 480, 0);
-        target = {pixels.data(), pitch, 640, 480};
-        setup_world(*world, *pools, embedded_picture());
-        for (int i = 0; i < warm_up_frames; ++i)
-            render_frame_into(*world, target, format);
+        const auto pitch = static_cast<int32_t>(world_width * format.bytes_per_pixel);
+        pixels.assign(static_cast<size_t>(pitch) * world_height, 0);
+        target = {pixels.data(), pitch, world_width, world_height};
     }
 };
 
-void step_only(benchmark::State& state) {
-    BenchWorld bench(32, 0xFF0000, 0xFF00, 0xFF);
-    for (auto _ : state) {
-        step_world(*bench.world, bench.target, bench.format);
-        benchmark::ClobberMemory();
-    }
-    state.counters["particles"] = bench.world->count;
+// The world after `first_frame` frames, made once; the pixel format does not change the world.
+const OwnWorld& world_at_first_frame() {
+    static const OwnWorld saved = [] {
+        OwnWorld w;
+        setup_world(*w.world, *w.pools, embedded_picture());
+        Frame frame(32, 0xFF0000, 0x00FF00, 0x0000FF);
+        for (int i = 0; i < first_frame; ++i)
+            render_frame_into(*w.world, frame.target, frame.format);
+        return w;
+    }();
+    return saved;
 }
-BENCHMARK(step_only)->Name("step_world/32bpp")->Unit(benchmark::kMicrosecond);
 
-void whole_frame(benchmark::State& state, uint32_t bits, uint32_t red, uint32_t green,
-                 uint32_t blue) {
-    BenchWorld bench(bits, red, green, blue);
+using FrameFunction = void (*)(ParticleWorld&, const FrameTarget&, const PixelFormatInfo&);
+
+// One iteration is one frame; after frame `last_frame` the world goes back to `first_frame`
+// outside the timed part.
+void whole_frame(benchmark::State& state, FrameFunction render, uint32_t bits, uint32_t red,
+                 uint32_t green, uint32_t blue) {
+    const OwnWorld& start = world_at_first_frame();
+    OwnWorld bench;
+    bench.copy_from(start);
+    Frame frame(bits, red, green, blue);
+    int next_frame = first_frame;
     for (auto _ : state) {
-        render_frame_into(*bench.world, bench.target, bench.format);
+        if (next_frame == last_frame) {
+            state.PauseTiming();
+            bench.copy_from(start);
+            next_frame = first_frame;
+            state.ResumeTiming();
+        }
+        render(*bench.world, frame.target, frame.format);
+        ++next_frame;
         benchmark::ClobberMemory();
     }
     state.counters["particles"] = bench.world->count;
 }
-BENCHMARK_CAPTURE(whole_frame, 8bpp, 8, 0, 0, 0)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(whole_frame, 16bpp, 16, 0xF800, 0x07E0, 0x001F)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(whole_frame, 24bpp, 24, 0xFF0000, 0xFF00, 0xFF)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(whole_frame, 32bpp, 32, 0xFF0000, 0xFF00, 0xFF)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(whole_frame, 8bpp_reference, reference_render_frame, 8, 0, 0, 0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 8bpp_fast, render_frame_into, 8, 0, 0, 0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 16bpp_reference, reference_render_frame, 16, 0xF800, 0x07E0, 0x001F)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 16bpp_fast, render_frame_into, 16, 0xF800, 0x07E0, 0x001F)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 24bpp_reference, reference_render_frame, 24, 0xFF0000, 0x00FF00,
+                  0x0000FF)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 24bpp_fast, render_frame_into, 24, 0xFF0000, 0x00FF00, 0x0000FF)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 32bpp_reference, reference_render_frame, 32, 0xFF0000, 0x00FF00,
+                  0x0000FF)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(whole_frame, 32bpp_fast, render_frame_into, 32, 0xFF0000, 0x00FF00, 0x0000FF)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

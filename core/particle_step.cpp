@@ -117,9 +117,11 @@ class NullWriter {
 #if defined(__GNUC__)
 #define ZAFIMU_ALWAYS_INLINE inline __attribute__((always_inline))
 #define ZAFIMU_RARE __attribute__((noinline, cold))
+#define ZAFIMU_PREFETCH(address) __builtin_prefetch(address)
 #else
 #define ZAFIMU_ALWAYS_INLINE inline
 #define ZAFIMU_RARE
+#define ZAFIMU_PREFETCH(address) static_cast<void>(address)
 #endif
 
 // Cell offsets to the eight neighbours, in direction order, of a cell off the border.
@@ -149,8 +151,10 @@ struct WrappedOffsets {
     }
 };
 
+// Unsigned comparisons, so that each side is one test.
 constexpr bool is_interior(int x, int y) {
-    return x > 0 && x < world_width - 1 && y > 0 && y < world_height - 1;
+    return static_cast<unsigned>(x - 1) < static_cast<unsigned>(world_width - 2) &&
+           static_cast<unsigned>(y - 1) < static_cast<unsigned>(world_height - 2);
 }
 
 // Rows of the direction table: (sign h + 1) * 3 + sign v + 1; (0, 0) is no move.
@@ -171,53 +175,71 @@ struct DriftTable {
         }
     }
 };
-// The signs after a tie-break, by flow value and by the two tie-break bytes' lowest bits: an odd
-// byte pushes by +1, an even one by -1, and the cell's drift is added.
-struct TieBreakSigns {
-    uint8_t signs[256][4] = {};
-    constexpr explicit TieBreakSigns(const DriftTable& drift) {
-        for (int flow_value = 0; flow_value < 256; ++flow_value)
-            for (int h_odd = 0; h_odd < 2; ++h_odd)
-                for (int v_odd = 0; v_odd < 2; ++v_odd)
-                    signs[flow_value][h_odd * 2 + v_odd] =
-                        static_cast<uint8_t>(signs_index((h_odd ? 1 : -1) + drift.dx[flow_value],
-                                                         (v_odd ? 1 : -1) + drift.dy[flow_value]));
-    }
+// A move: its direction, that direction's offsets and the cell offset to the target of a
+// particle off the border.
+struct Move {
+    int32_t cell_offset;
+    int8_t dx;
+    int8_t dy;
+    uint8_t direction;
 };
-// The direction of a move: the direction whose offsets have the signs of (h, v), by their
-// signs_index, then turned by the lowest two bits of the turn byte: 1 turns
-// counter-clockwise, 3 clockwise, 0 and 2 keep it. (0, 0) has no direction and is never looked up.
-struct TurnedDirections {
-    uint8_t table[9][4] = {};
-    constexpr TurnedDirections() {
+// The move by the signs of (h, v), as their signs_index, and by the lowest two bits of the turn
+// byte: the direction whose offsets have those signs, turned by 1 counter-clockwise, by 3
+// clockwise, and kept by 0 and 2. (0, 0) has no direction; its row holds a move that is looked
+// up but never made.
+struct TurnedMoves {
+    Move table[9][4] = {};
+    constexpr TurnedMoves() {
         constexpr int by_signs[9] = {3, 2, 1, 4, 0, 0, 5, 6, 7};
         constexpr int turn_by_low_bits[4] = {0, direction_count - 1, 0, 1};
         for (int signs = 0; signs < 9; ++signs)
-            for (int bits = 0; bits < 4; ++bits)
-                table[signs][bits] = static_cast<uint8_t>(
-                    (by_signs[signs] + turn_by_low_bits[bits]) % direction_count);
+            for (int bits = 0; bits < 4; ++bits) {
+                const int d = signs == no_signs
+                                  ? 0
+                                  : (by_signs[signs] + turn_by_low_bits[bits]) % direction_count;
+                table[signs][bits] = {interior_offsets[d], direction_dx[d], direction_dy[d],
+                                      static_cast<uint8_t>(d)};
+            }
     }
 };
-// The same, as the cell offset to the target of a particle off the border.
-struct TurnedInteriorOffsets {
-    int table[9][4] = {};
-    constexpr explicit TurnedInteriorOffsets(const TurnedDirections& turned_direction) {
-        for (int signs = 0; signs < 9; ++signs)
-            for (int bits = 0; bits < 4; ++bits)
-                table[signs][bits] = interior_offsets[turned_direction.table[signs][bits]];
-    }
-};
-// The step's lookup tables side by side, so that one base address serves all of them.
+// The step's fixed lookup tables side by side.
 struct StepTables {
     DriftTable drift;
-    TieBreakSigns tie_break{drift};
-    TurnedDirections turned_direction;
-    TurnedInteriorOffsets turned_interior_offset{turned_direction};
+    TurnedMoves turned_move;
 };
 constexpr StepTables tables;
 
-constexpr bool is_border(int x, int y) {
-    return !is_interior(x, y);
+// The colour a particle takes on each flow value, as the four bytes red, green, blue and
+// threshold of its record: a marker's colour with a mask that keeps only the threshold, and for
+// any other value a mask that keeps all four.
+struct PickUpTable {
+    uint8_t colour[256][4] = {};
+    uint8_t keep[256][4] = {};
+    explicit PickUpTable(const MarkerPalette& palette) {
+        for (int value = 0; value < 256; ++value) {
+            const bool marker = value >= first_marker_value;
+            if (marker) {
+                const RgbColour& c = palette[entry_for_marker(static_cast<uint8_t>(value))];
+                colour[value][0] = c.red;
+                colour[value][1] = c.green;
+                colour[value][2] = c.blue;
+            }
+            for (int byte = 0; byte < 4; ++byte)
+                keep[value][byte] = marker && byte < 3 ? 0 : 0xFF;
+        }
+    }
+};
+
+// Whether a particle stands on a marker changes from one particle to the next, so the pick-up is
+// a select by table rather than a branch.
+ZAFIMU_ALWAYS_INLINE void pick_up_colour(const PickUpTable& pick_up, Particle& p,
+                                         uint8_t flow_value) {
+    uint32_t fields, colour, keep;
+    std::memcpy(&fields, &p.red, sizeof fields);
+    std::memcpy(&colour, pick_up.colour[flow_value], sizeof colour);
+    std::memcpy(&keep, pick_up.keep[flow_value], sizeof keep);
+    fields = (fields & keep) | colour;
+    std::memcpy(&p.red, &fields, sizeof fields);
 }
 
 // A move into column 0, column 639, row 0 or row 479 (tested in that order) ends on a start
@@ -237,14 +259,6 @@ ZAFIMU_RARE void respawn(OccupancyGrid& occupancy, Particle& p, int x, int y) {
 
 // ---- one particle ------------------------------------------------------------------------------
 
-// The number of particles on the eight neighbour cells; the particle's own cell does not count.
-int crowd_around(const uint16_t* around, const int (&offsets)[direction_count]) {
-    int crowd = 0;
-    for (int offset : offsets)
-        crowd += around[offset];
-    return crowd;
-}
-
 // Random draws with the cursor kept in a register for the whole step.
 struct RandomDraws {
     const RandomTable& bytes;
@@ -252,13 +266,6 @@ struct RandomDraws {
     // (bit 0): a whole tie-break in one read.
     const uint8_t (&pair_bits)[256];
     uint8_t cursor;
-
-    uint8_t next() { return bytes[cursor++]; }
-    int next_pair_bits() {
-        const int bits = pair_bits[cursor];
-        cursor = static_cast<uint8_t>(cursor + 2);
-        return bits;
-    }
 };
 
 void fill_pair_bits(const RandomTable& bytes, uint8_t (&pair_bits)[256]) {
@@ -267,8 +274,12 @@ void fill_pair_bits(const RandomTable& bytes, uint8_t (&pair_bits)[256]) {
 }
 
 // Push, drift, turn and move of one particle that is not fixed. `flow_value` is its cell's flow
-// byte, read once for both the colour pick-up and the drift; `offsets` lead to its neighbours.
-// A target is occupied exactly when its count, read before the move, is not 0.
+// byte; `offsets` lead to its neighbours. A target is occupied exactly when its count, read
+// before the move, is not 0.
+//
+// In a packed stream, whether a particle draws a tie-break, finds a direction and finds its
+// target free changes from one particle to the next, so these are values and selects rather than
+// branches, and the move adds 0 or 1 to the counts; only the rare respawn is a branch.
 template <bool Wrapping>
 ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, intptr_t cell,
                                         uint8_t flow_value, const int (&offsets)[direction_count],
@@ -283,99 +294,91 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     const int falling_diagonal = c3 - c7; // upper left minus lower right
     int h = falling_diagonal + rising_diagonal + c2 - c6;
     int v = falling_diagonal - rising_diagonal + c4 - c0;
-    int signs; // of the push plus the drift, as a row of the direction table
-    if (p.threshold != 0 && crowd_around(around, offsets) < p.threshold) {
-        // Too few neighbours to push: only the drift moves the particle, and nothing is drawn.
-        signs = signs_index(tables.drift.dx[flow_value], tables.drift.dy[flow_value]);
-    } else if ((h | v) == 0) {
-        // A balanced or empty neighbourhood: two bytes choose a diagonal push.
-        signs = tables.tie_break.signs[flow_value][random.next_pair_bits()];
-    } else {
-        h += tables.drift.dx[flow_value];
-        v += tables.drift.dy[flow_value];
-        // Most particles in a packed stream end here: the crowd holds them against the drift.
-        if ((h | v) == 0)
-            return;
-        signs = signs_index(h, v);
-    }
-    if (signs == no_signs)
-        return;
-    const int turn_bits = random.next() & 3;
-    const intptr_t target =
-        cell + (Wrapping ? offsets[tables.turned_direction.table[signs][turn_bits]]
-                         : tables.turned_interior_offset.table[signs][turn_bits]);
-    if (occupancy[target] != 0)
-        return;
-    --occupancy[cell];
 
-    const int d = tables.turned_direction.table[signs][turn_bits];
-    int x = p.x + direction_dx[d];
-    int y = p.y + direction_dy[d];
+    // Too few neighbours to push: only the drift moves the particle, and nothing is drawn. Every
+    // moving particle of the program has threshold 0, which any crowd reaches.
+    int pushed = 1;
+    if (p.threshold != 0)
+        pushed = c0 + c1 + c2 + c3 + c4 + c5 + c6 + c7 >= p.threshold;
+    const int tie = pushed & ((h | v) == 0);
+    const int pair = random.pair_bits[random.cursor];
+    h = (h & -pushed) + tie * ((pair >> 1) * 2 - 1) + tables.drift.dx[flow_value];
+    v = (v & -pushed) + tie * ((pair & 1) * 2 - 1) + tables.drift.dy[flow_value];
+    random.cursor = static_cast<uint8_t>(random.cursor + tie * 2);
+    const int signs = signs_index(h, v);
+
+    const int heads = signs != no_signs; // if not, it stays and draws nothing more
+    const Move& move = tables.turned_move.table[signs][random.bytes[random.cursor] & 3];
+    random.cursor = static_cast<uint8_t>(random.cursor + heads);
+    const intptr_t target = cell + (Wrapping ? offsets[move.direction] : move.cell_offset);
+    const int moves = heads & (occupancy[target] == 0);
+
+    int x = p.x + move.dx;
+    int y = p.y + move.dy;
     if (Wrapping) {
         x = x < 0 ? world_width - 1 : (x == world_width ? 0 : x);
         y = y < 0 ? world_height - 1 : (y == world_height ? 0 : y);
     }
-    if (is_border(x, y)) {
+    if ((moves & !is_interior(x, y)) != 0) {
+        --occupancy[cell];
         respawn(occupancy, p, x, y);
         return;
     }
-    p.x = static_cast<int16_t>(x);
-    p.y = static_cast<int16_t>(y);
-    ++occupancy[target];
+    occupancy[cell] = static_cast<uint16_t>(occupancy[cell] - moves);
+    occupancy[target] = static_cast<uint16_t>(occupancy[target] + moves);
+    p.x = static_cast<int16_t>(p.x + ((x - p.x) & -moves));
+    p.y = static_cast<int16_t>(p.y + ((y - p.y) & -moves));
 }
 
 // Particles standing on a border cell, which only a direct placement can produce.
-// Takes the draws by value and returns the new cursor, so that the hot loop keeps its cursor in a
-// register.
-ZAFIMU_RARE uint8_t move_particle_on_border(OccupancyGrid& occupancy, Particle& p, intptr_t cell,
-                                            uint8_t flow_value, RandomDraws random) {
+ZAFIMU_RARE void move_particle_on_border(OccupancyGrid& occupancy, Particle& p, intptr_t cell,
+                                         uint8_t flow_value, RandomDraws& random) {
     const WrappedOffsets wrapped(p.x, p.y);
     move_particle<true>(occupancy, p, cell, flow_value, wrapped.offset, random);
-    return random.cursor;
 }
 
 // ---- the loop ----------------------------------------------------------------------------------
 
-// Whether any registered particle stands on a border cell. Moves never end on one (a border
-// target respawns at the centre), so only a particle registered there can stand on one; when none
-// does, no particle in this step needs the wrapped neighbourhood.
-bool anyone_on_border(const ParticleWorld& world) {
-    const uint16_t* first_column = world.occupancy + cell_index(0, 0);
-    const uint16_t* last_column = world.occupancy + cell_index(world_width - 1, 0);
-    unsigned found = 0;
-    for (int y = 0; y < world_height; ++y)
-        found |= first_column[y] | last_column[y];
-    for (int x = 1; x < world_width - 1; ++x)
-        found |=
-            world.occupancy[cell_index(x, 0)] | world.occupancy[cell_index(x, world_height - 1)];
-    return found != 0;
+// How many slots ahead the step asks for the cells it will read. A particle does not move before
+// its own visit, so where it stands now is where its visit will look.
+constexpr int32_t prefetch_distance = 8;
+
+// Asks for the cache lines of a particle's flow byte and of its column and the two beside it
+// around its row. The addresses are only computed, never read, so they are worked out as
+// integers.
+ZAFIMU_ALWAYS_INLINE void prefetch_cells(const ParticleWorld& world, const Particle& p) {
+    const auto cell = static_cast<uintptr_t>(cell_index(p.x, p.y));
+    constexpr uintptr_t column_bytes = world_height * sizeof(uint16_t);
+    const uintptr_t above =
+        reinterpret_cast<uintptr_t>(world.occupancy) + (cell - 1) * sizeof(uint16_t);
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(above - column_bytes));
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(above));
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(above + column_bytes));
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(world.flow) + cell));
 }
 
-template <class Writer, bool SomeOnBorder>
-void step_particles(ParticleWorld& world, const Writer writer) {
+template <class Writer> void step_particles(ParticleWorld& world, const Writer& writer) {
     OccupancyGrid& occupancy = world.occupancy;
     const FlowMap& flow = world.flow;
     uint8_t pair_bits[256];
     fill_pair_bits(world.random_bytes, pair_bits);
     RandomDraws random{world.random_bytes, pair_bits, world.random_cursor};
+    static const PickUpTable pick_up(marker_palette);
 
     for (int32_t i = world.count - 1; i >= 0; --i) {
+        if (i >= prefetch_distance)
+            prefetch_cells(world, *world.slots[i - prefetch_distance]);
         Particle& p = *world.slots[i];
         if (p.slot != i)
             continue;
         const intptr_t cell = cell_index(p.x, p.y);
         const uint8_t flow_value = flow[cell];
-        if (flow_value >= first_marker_value) {
-            const RgbColour& colour = marker_palette[entry_for_marker(flow_value)];
-            p.red = colour.red;
-            p.green = colour.green;
-            p.blue = colour.blue;
-        }
+        pick_up_colour(pick_up, p, flow_value);
         if (p.threshold != fixed_threshold) {
-            if (!SomeOnBorder || is_interior(p.x, p.y))
+            if (is_interior(p.x, p.y))
                 move_particle<false>(occupancy, p, cell, flow_value, interior_offsets, random);
             else
-                random.cursor = move_particle_on_border(occupancy, p, cell, flow_value, random);
+                move_particle_on_border(occupancy, p, cell, flow_value, random);
         }
         writer.plot(p);
     }
@@ -386,11 +389,7 @@ template <class Writer>
 void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
     if (world.count == 0)
         return;
-    const Writer writer(target, format);
-    if (anyone_on_border(world))
-        step_particles<Writer, true>(world, writer);
-    else
-        step_particles<Writer, false>(world, writer);
+    step_particles(world, Writer(target, format));
 }
 
 template <bool CoversWorld>

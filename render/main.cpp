@@ -11,6 +11,7 @@
 #include "render/output_file.h"
 #include "render/progress_bar.h"
 #include "render/render_options.h"
+#include "zafimu_version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -147,6 +148,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.show_help) {
         std::fputs(render_usage(), stdout);
+        return 0;
+    }
+    if (parsed.show_version) {
+        std::puts("zafimu-render " ZAFIMU_VERSION);
         return 0;
     }
     const RenderOptions& options = parsed.options;

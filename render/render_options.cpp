@@ -64,6 +64,7 @@ enum class RenderOption {
     gif_delay,
     stream,
     scale,
+    version,
 };
 
 constexpr option long_options[] = {
@@ -82,6 +83,7 @@ constexpr option long_options[] = {
     {"gif-delay", required_argument, nullptr, int(RenderOption::gif_delay)},
     {"stream", required_argument, nullptr, int(RenderOption::stream)},
     {"scale", required_argument, nullptr, int(RenderOption::scale)},
+    {"version", no_argument, nullptr, int(RenderOption::version)},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -108,6 +110,7 @@ const char* render_usage() {
            "                     [--find-frame FILE [--max-frames N]]\n"
            "                     [--from F] [--every K] [--gif FILE [--gif-delay CS]]\n"
            "                     [--stream raw|y4m] [--scale K]\n"
+           "       zafimu-render --help | --version\n"
            "  --frames N          step the world N times after set-up (default 1)\n"
            "  --bpp B             bits per pixel of the frame (default 32)\n"
            "  --masks R,G,B       channel masks in hex for 16, 24 and 32 bits\n"
@@ -165,6 +168,10 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
         case RenderOption::help:
             parsed.ok = true;
             parsed.show_help = true;
+            return parsed;
+        case RenderOption::version:
+            parsed.ok = true;
+            parsed.show_version = true;
             return parsed;
         case RenderOption::frames:
             if (!parse_count(value, options.frames) || options.frames < 0)

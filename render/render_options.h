@@ -28,6 +28,7 @@ struct RenderOptions {
 struct ParsedOptions {
     bool ok = false;
     bool show_help = false;
+    bool show_version = false;
     std::string error; // one line naming the problem when !ok
     RenderOptions options;
 };

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds the native (Linux) tree: the world, the renderer, tests and benchmarks.
-# Usage: scripts/build-native.sh [BUILD_DIR] [extra cmake arguments...]
+# Configures (preset `native`) and builds the native tree: renderer, X11 saver, asset tools, tests
+# and benchmarks, with warnings as errors.
+# Usage: scripts/build-native.sh [BUILD_DIR] [extra cmake arguments...]   (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$here/build}
 shift || true
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S "$here" -B "$build_dir" "${generator[@]}" -DZAFIMU_WARNINGS_AS_ERRORS=ON "$@" >/dev/null
+cmake -S "$here" --preset native -B "$build_dir" "$@" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows saver (zafimu.scr) and its Windows-side tests with mingw-w64.
+# Cross-builds the Windows saver (zafimu.scr) and its Windows-side tests with mingw-w64 (presets
+# `windows-i686` and `windows-x86_64`, warnings as errors).
 # Usage: scripts/build-windows.sh [i686|x86_64|all] [BUILD_DIR] [extra cmake arguments...]
 # The default is all; each architecture builds into build-windows-<arch> unless BUILD_DIR is given
 # (only with a single architecture).
@@ -17,12 +18,8 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   custom_dir=$1
   shift
 fi
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
 for arch in "${arches[@]}"; do
   build_dir=${custom_dir:-$here/build-windows-$arch}
-  cmake -S "$here" -B "$build_dir" "${generator[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchains/mingw-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DZAFIMU_WARNINGS_AS_ERRORS=ON "$@" >/dev/null
+  cmake -S "$here" --preset "windows-$arch" -B "$build_dir" "$@" >/dev/null
   cmake --build "$build_dir" --parallel "$(nproc)"
 done

@@ -8,7 +8,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 native_packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind
   clang clang-format libclang-rt-14-dev
   libpng-dev libgif-dev libx11-dev libxext-dev libxinerama-dev libxrender-dev
 )
@@ -21,8 +21,14 @@ desktop_packages=(
   xvfb xserver-xephyr x11-utils x11-xserver-utils xdotool imagemagick
   xscreensaver locales fonts-ipafont-gothic procps
 )
+# The Debian package and the Windows download: building, checking and testing them.
+packaging_packages=(
+  debhelper dpkg-dev lintian zip unzip python3
+  dbus-daemon at-spi2-core python3-pyatspi
+)
 
-wanted=("${native_packages[@]}" "${windows_packages[@]}" "${desktop_packages[@]}")
+wanted=("${native_packages[@]}" "${windows_packages[@]}" "${desktop_packages[@]}"
+  "${packaging_packages[@]}")
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386

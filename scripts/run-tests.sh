@@ -3,6 +3,7 @@
 # errors and runs all tests. Any failing stage stops the run with a non-zero status.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here" # the presets (CMakePresets.json) are found in the current directory
 bash "$here/scripts/install-deps.sh"
 stages_passed=0
 
@@ -18,23 +19,26 @@ stage() { # title command...
 
 native_tests() {
     bash "$here/scripts/build-native.sh" "$here/build"
-    ctest --test-dir "$here/build" --output-on-failure --parallel "$(nproc)"
+    ctest --preset native --parallel "$(nproc)"
 }
 
 sanitizer_tests() {
-    bash "$here/scripts/build-native.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
-        "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-    ctest --test-dir "$here/build-sanitize" --output-on-failure --parallel "$(nproc)" -L unit
+    cmake --preset sanitizers >/dev/null
+    cmake --build --preset sanitizers --parallel "$(nproc)"
+    ctest --preset sanitizers --parallel "$(nproc)"
 }
 
 stage "native build and tests" native_tests
 stage "native tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitizer_tests
-stage "command-line fuzzing (libFuzzer, AddressSanitizer)" \
-    bash "$here/scripts/fuzz-command-line.sh" 20
+stage "fuzzing (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)" \
+    bash "$here/scripts/fuzz.sh" 20
 stage "Windows saver: cross builds, Windows-side tests and end-to-end tests under Wine" \
     bash "$here/scripts/test-windows.sh"
 stage "Windows saver: preview, settings dialog and fallback texts under Wine" \
     bash "$here/tests/windows/preview_settings_tests.sh" "$here/build-windows-i686" \
     "$here/build-windows-x86_64"
+
+stage "Release artefacts: Debian package (lintian, install, XScreenSaver, purge), Windows zip under Wine, reproducible builds" \
+    bash "$here/scripts/test-release.sh"
 
 echo "stages: $stages_passed passed, 0 failed"

@@ -2,8 +2,38 @@
 # Builds the Windows saver for i686 and x86_64 and tests it under Wine on an Xvfb display of its
 # own: Windows-side unit tests through CTest, then the end-to-end tests of saver_e2e.py.
 # Expects the native build (build/render/zafimu-render); builds it when missing.
+# Usage: scripts/test-windows.sh                      everything
+#        scripts/test-windows.sh --unit [CTEST ARGS]  only the unit tests, e.g. --unit -R FrameCycle
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+
+# The Windows-side unit tests of both builds through CTest, in the running Wine session.
+unit_tests() { # extra ctest arguments...
+  # The first Wine program of a session starts Wine's helper processes, which hold its output
+  # open until the server ends; CTest would wait for them after every test. So a server that
+  # stays, with the helpers started here, outside CTest, and ended after the tests.
+  wineserver -p
+  wine cmd /c exit >/dev/null 2>&1
+  local arch result=0
+  for arch in i686 x86_64; do
+    (cd "$here" && ctest --preset "windows-$arch" "$@") || result=1
+  done
+  wineserver -k
+  wineserver -w
+  return $result
+}
+
+if [ "${1:-}" = --unit ]; then
+  shift
+  bash "$here/scripts/build-windows.sh" all
+  source "$here/scripts/wine-session.sh"
+  wine_session_start 24
+  status=0
+  unit_tests "$@" || status=1
+  wine_session_stop
+  exit $status
+fi
+
 render=$here/build/render/zafimu-render
 [ -x "$render" ] || bash "$here/scripts/build-native.sh" "$here/build"
 bash "$here/scripts/build-windows.sh" all
@@ -30,9 +60,7 @@ fi
 source "$here/scripts/wine-session.sh"
 wine_session_start 24
 status=0
-for arch in i686 x86_64; do
-  ctest --test-dir "$here/build-windows-$arch" --output-on-failure -L windows || status=1
-done
+unit_tests || status=1
 
 e2e() {
   local arch=$1

@@ -2,6 +2,7 @@
 // as a hack of the XScreenSaver daemon.
 #include "x11/saver_options.h"
 #include "x11/x11_saver.h"
+#include "zafimu_version.h"
 
 #include <cstdio>
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.show_help) {
         std::fputs(saver_usage(), stdout);
+        return 0;
+    }
+    if (parsed.show_version) {
+        std::puts("zafimu " ZAFIMU_VERSION);
         return 0;
     }
     return run_saver(parsed.options);

@@ -30,6 +30,7 @@ enum class SaverOption {
     frames,
     display,
     scale,
+    version,
 };
 
 constexpr option long_options[] = {
@@ -45,6 +46,7 @@ constexpr option long_options[] = {
     {"frames", required_argument, nullptr, int(SaverOption::frames)},
     {"display", required_argument, nullptr, int(SaverOption::display)},
     {"scale", required_argument, nullptr, int(SaverOption::scale)},
+    {"version", no_argument, nullptr, int(SaverOption::version)},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -127,6 +129,7 @@ const char* saver_usage() {
            "  -no-shm          copy frames with plain XPutImage even when MIT-SHM is offered\n"
            "  -frames N        end after N frames (default: run until stopped)\n"
            "  -display NAME    the X display to use (default $DISPLAY)\n"
+           "  -version         print the name and version, then end\n"
            "In its own window, q or Escape ends it.\n";
 }
 
@@ -156,6 +159,10 @@ ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
         case SaverOption::help:
             parsed.ok = true;
             parsed.show_help = true;
+            return parsed;
+        case SaverOption::version:
+            parsed.ok = true;
+            parsed.show_version = true;
             return parsed;
         case SaverOption::root:
             options.target = TargetMode::root;

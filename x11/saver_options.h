@@ -31,6 +31,7 @@ struct SaverOptions {
 struct ParsedSaverOptions {
     bool ok = false;
     bool show_help = false;
+    bool show_version = false;
     std::string error; // one line naming the problem when !ok
     SaverOptions options;
 };

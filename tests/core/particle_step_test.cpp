@@ -1,8 +1,10 @@
 // The step's rules on small hand-placed scenes: tie-breaks, drift, turns, pushes, thresholds,
-// blocked moves, colour pick-up, respawns, wrap-around neighbourhoods and visiting order.
+// blocked moves, colour pick-up, respawns, wrap-around neighbourhoods and visiting order. Each
+// scene runs with the program's step and with the tests' reference step.
 #include "core/particle_step.h"
 
 #include "core/flow_map.h"
+#include "tests/core/reference_step.h"
 #include "tests/core/test_world.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,9 @@ namespace {
 
 constexpr uint8_t no_drift = 213; // neither a direction nor a colour marker
 
-uint32_t rgb(uint8_t r, uint8_t g, uint8_t b) { return (uint32_t{r} << 16) | (g << 8) | b; }
+uint32_t rgb(uint8_t r, uint8_t g, uint8_t b) {
+    return (uint32_t{r} << 16) | (g << 8) | b;
+}
 
 // Makes a lone particle at (x, y) move one step in `direction`: a wall on the opposite side
 // pushes it, its own cell drifts the same way, and the turn byte keeps the direction.
@@ -24,9 +28,16 @@ Particle& place_moving_towards(TestWorld& t, int16_t x, int16_t y, Direction dir
     return t.add(x, y);
 }
 
+class StepRules : public ::testing::TestWithParam<StepFunction> {};
+
 } // namespace
 
-TEST(StepWorld, LoneParticleTakesTieBreakDriftAndTurn) {
+INSTANTIATE_TEST_SUITE_P(Steps, StepRules, ::testing::Values(step_world, reference_step_world),
+                         [](const ::testing::TestParamInfo<StepFunction>& step) {
+                             return step.param == step_world ? "program" : "reference";
+                         });
+
+TEST_P(StepRules, LoneParticleTakesTieBreakDriftAndTurn) {
     struct Case {
         const char* turn;
         bool (*turn_byte)(uint8_t);
@@ -38,12 +49,11 @@ TEST(StepWorld, LoneParticleTakesTieBreakDriftAndTurn) {
         {"clockwise", [](uint8_t b) { return (b & 3) == 3; }, 100, 101},
     };
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         Particle& p = t.add(100, 100);
         t.flow_at(100, 100) = 6;
-        t.seek_random(3, [&](const uint8_t* b) {
-            return is_odd(b[0]) && is_odd(b[1]) && c.turn_byte(b[2]);
-        });
+        t.seek_random(
+            3, [&](const uint8_t* b) { return is_odd(b[0]) && is_odd(b[1]) && c.turn_byte(b[2]); });
         const uint8_t cursor = t.world->random_cursor;
         t.step();
         EXPECT_EQ(p.x, c.want_x) << c.turn;
@@ -55,8 +65,8 @@ TEST(StepWorld, LoneParticleTakesTieBreakDriftAndTurn) {
     }
 }
 
-TEST(StepWorld, TieBreakThatCancelsTheDriftLeavesTheParticleWithTwoDraws) {
-    TestWorld t;
+TEST_P(StepRules, TieBreakThatCancelsTheDriftLeavesTheParticleWithTwoDraws) {
+    TestWorld t(GetParam());
     Particle& p = t.add(100, 100);
     t.flow_at(100, 100) = 7;
     t.seek_random(2, [](const uint8_t* b) { return !is_odd(b[0]) && !is_odd(b[1]); });
@@ -67,15 +77,17 @@ TEST(StepWorld, TieBreakThatCancelsTheDriftLeavesTheParticleWithTwoDraws) {
     EXPECT_EQ(static_cast<uint8_t>(t.world->random_cursor - cursor), 2);
 }
 
-TEST(StepWorld, WithoutDriftTheTieBreakPicksADiagonal) {
+TEST_P(StepRules, WithoutDriftTheTieBreakPicksADiagonal) {
     struct Case {
         bool h_odd, v_odd;
         int16_t want_x, want_y;
     };
-    const Case cases[] = {
-        {true, true, 101, 101}, {false, false, 99, 99}, {false, true, 99, 101}, {true, false, 101, 99}};
+    const Case cases[] = {{true, true, 101, 101},
+                          {false, false, 99, 99},
+                          {false, true, 99, 101},
+                          {true, false, 101, 99}};
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         Particle& p = t.add(100, 100);
         t.flow_at(100, 100) = 251;
         t.seek_random(3, [&](const uint8_t* b) {
@@ -87,14 +99,14 @@ TEST(StepWorld, WithoutDriftTheTieBreakPicksADiagonal) {
     }
 }
 
-TEST(StepWorld, ASingleNeighbourPushesTheParticleAway) {
+TEST_P(StepRules, ASingleNeighbourPushesTheParticleAway) {
     struct Case {
         int16_t neighbour_x, neighbour_y;
         int16_t want_x, want_y;
     };
     const Case cases[] = {{100, 101, 100, 99}, {99, 99, 101, 101}, {101, 100, 99, 100}};
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         t.add_fixed(c.neighbour_x, c.neighbour_y);
         Particle& p = t.add(100, 100);
         t.flow_at(100, 100) = 241;
@@ -107,22 +119,21 @@ TEST(StepWorld, ASingleNeighbourPushesTheParticleAway) {
     }
 }
 
-TEST(StepWorld, ParticlesSharingItsCellDoNotCrowdAParticle) {
-    TestWorld t;
+TEST_P(StepRules, ParticlesSharingItsCellDoNotCrowdAParticle) {
+    TestWorld t(GetParam());
     for (int i = 0; i < 7999; ++i)
         t.add_fixed(100, 100);
     Particle& p = t.add(100, 100);
     t.flow_at(100, 100) = 6;
-    t.seek_random(3, [](const uint8_t* b) {
-        return is_odd(b[0]) && is_odd(b[1]) && keeps_direction(b[2]);
-    });
+    t.seek_random(
+        3, [](const uint8_t* b) { return is_odd(b[0]) && is_odd(b[1]) && keeps_direction(b[2]); });
     t.step();
     EXPECT_EQ(p.x, 101);
     EXPECT_EQ(p.y, 101);
     EXPECT_EQ(t.occupancy_at(100, 100), 7999);
 }
 
-TEST(StepWorld, AnOccupiedTargetBlocksTheMoveButTheTurnIsDrawn) {
+TEST_P(StepRules, AnOccupiedTargetBlocksTheMoveButTheTurnIsDrawn) {
     struct Case {
         const char* name;
         bool (*turn_byte)(uint8_t);
@@ -135,7 +146,7 @@ TEST(StepWorld, AnOccupiedTargetBlocksTheMoveButTheTurnIsDrawn) {
         {"turned into a free cell", [](uint8_t b) { return (b & 3) == 1; }, 101, 99},
     };
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         t.add_fixed(99, 99);
         t.add_fixed(99, 101);
         t.add_fixed(101, 100);
@@ -152,7 +163,7 @@ TEST(StepWorld, AnOccupiedTargetBlocksTheMoveButTheTurnIsDrawn) {
     }
 }
 
-TEST(StepWorld, ThresholdDecidesWhetherTheCrowdPushes) {
+TEST_P(StepRules, ThresholdDecidesWhetherTheCrowdPushes) {
     struct Case {
         const char* name;
         uint8_t threshold;
@@ -167,7 +178,7 @@ TEST(StepWorld, ThresholdDecidesWhetherTheCrowdPushes) {
         {"at threshold, pushed right against a downward drift", 3, 0, 101, 101, 1},
     };
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         t.add_fixed(99, 99);
         t.add_fixed(99, 100);
         t.add_fixed(99, 101);
@@ -182,8 +193,8 @@ TEST(StepWorld, ThresholdDecidesWhetherTheCrowdPushes) {
     }
 }
 
-TEST(StepWorld, FixedParticleTakesAMarkerColourAndStays) {
-    TestWorld t;
+TEST_P(StepRules, FixedParticleTakesAMarkerColourAndStays) {
+    TestWorld t(GetParam());
     Particle& wall = t.add_fixed(50, 60);
     t.flow_at(50, 60) = 241;
     t.step();
@@ -194,15 +205,18 @@ TEST(StepWorld, FixedParticleTakesAMarkerColourAndStays) {
     EXPECT_EQ(t.world->random_cursor, 0);
 }
 
-TEST(StepWorld, MarkerValuesMapToPaletteEntriesAndNothingElse) {
+TEST_P(StepRules, MarkerValuesMapToPaletteEntriesAndNothingElse) {
     struct Case {
         uint8_t flow;
         uint32_t want;
     };
-    const Case cases[] = {{214, rgb(255, 64, 255)}, {255, rgb(255, 0, 0)}, {213, rgb(9, 9, 9)},
-                          {251, rgb(0, 0, 255)},    {7, rgb(9, 9, 9)}};
+    const Case cases[] = {{214, rgb(255, 64, 255)},
+                          {255, rgb(255, 0, 0)},
+                          {213, rgb(9, 9, 9)},
+                          {251, rgb(0, 0, 255)},
+                          {7, rgb(9, 9, 9)}};
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         Particle& wall = t.add_fixed(50, 60);
         t.flow_at(50, 60) = c.flow;
         t.step();
@@ -210,8 +224,8 @@ TEST(StepWorld, MarkerValuesMapToPaletteEntriesAndNothingElse) {
     }
 }
 
-TEST(StepWorld, SkipsASlotWhoseParticleNamesAnotherSlot) {
-    TestWorld t;
+TEST_P(StepRules, SkipsASlotWhoseParticleNamesAnotherSlot) {
+    TestWorld t(GetParam());
     Particle& p = t.add(100, 100);
     t.flow_at(100, 100) = 241;
     p.slot = 5;
@@ -223,8 +237,8 @@ TEST(StepWorld, SkipsASlotWhoseParticleNamesAnotherSlot) {
     EXPECT_EQ(t.pixel_at(100, 100), 0u);
 }
 
-TEST(StepWorld, DoesNothingOnAnEmptyWorld) {
-    TestWorld t;
+TEST_P(StepRules, DoesNothingOnAnEmptyWorld) {
+    TestWorld t(GetParam());
     t.world->random_cursor = 17;
     t.step();
     EXPECT_EQ(t.world->random_cursor, 17);
@@ -232,7 +246,7 @@ TEST(StepWorld, DoesNothingOnAnEmptyWorld) {
         ASSERT_EQ(b, 0);
 }
 
-TEST(StepWorld, RespawnsAtTheCentreWhenAMoveReachesTheBorder) {
+TEST_P(StepRules, RespawnsAtTheCentreWhenAMoveReachesTheBorder) {
     struct Case {
         int16_t x, y;
         Direction direction;
@@ -242,14 +256,14 @@ TEST(StepWorld, RespawnsAtTheCentreWhenAMoveReachesTheBorder) {
     const uint32_t cyan = rgb(0, 255, 255);
     const uint32_t white = rgb(255, 255, 255);
     const Case cases[] = {
-        {1, 100, 2, 321, 241, cyan},    {638, 100, 6, 319, 241, white},
-        {100, 1, 4, 321, 239, white},   {100, 478, 0, 319, 239, cyan},
-        {1, 1, 3, 321, 241, cyan},      {1, 478, 1, 321, 241, cyan},
-        {638, 1, 5, 319, 241, white},   {638, 478, 7, 319, 241, white},
+        {1, 100, 2, 321, 241, cyan},  {638, 100, 6, 319, 241, white},
+        {100, 1, 4, 321, 239, white}, {100, 478, 0, 319, 239, cyan},
+        {1, 1, 3, 321, 241, cyan},    {1, 478, 1, 321, 241, cyan},
+        {638, 1, 5, 319, 241, white}, {638, 478, 7, 319, 241, white},
         {0, 100, 2, 319, 241, white}, // standing on the border: left wraps into column 639
     };
     for (const Case& c : cases) {
-        TestWorld t;
+        TestWorld t(GetParam());
         Particle& p = place_moving_towards(t, c.x, c.y, c.direction);
         const int target_x = wrap_x(static_cast<int16_t>(c.x + direction_dx[c.direction]));
         const int target_y = wrap_y(static_cast<int16_t>(c.y + direction_dy[c.direction]));
@@ -264,8 +278,8 @@ TEST(StepWorld, RespawnsAtTheCentreWhenAMoveReachesTheBorder) {
     }
 }
 
-TEST(StepWorld, NeighbourhoodWrapsAroundTheBorders) {
-    TestWorld t;
+TEST_P(StepRules, NeighbourhoodWrapsAroundTheBorders) {
+    TestWorld t(GetParam());
     t.add_fixed(639, 100);
     Particle& p = t.add(0, 100);
     t.flow_at(0, 100) = no_drift;
@@ -275,8 +289,8 @@ TEST(StepWorld, NeighbourhoodWrapsAroundTheBorders) {
     EXPECT_EQ(p.y, 100);
 }
 
-TEST(StepWorld, LaterSlotsMoveFirstAndEarlierOnesSeeTheirMoves) {
-    TestWorld t;
+TEST_P(StepRules, LaterSlotsMoveFirstAndEarlierOnesSeeTheirMoves) {
+    TestWorld t(GetParam());
     Particle& first = t.add(100, 100);
     Particle& second = t.add(102, 99);
     t.flow_at(100, 100) = no_drift;
@@ -295,8 +309,8 @@ TEST(StepWorld, LaterSlotsMoveFirstAndEarlierOnesSeeTheirMoves) {
     EXPECT_EQ(static_cast<uint8_t>(t.world->random_cursor - cursor), 4);
 }
 
-TEST(StepWorld, CursorWrapsFromTheLastEntryToTheFirst) {
-    TestWorld t;
+TEST_P(StepRules, CursorWrapsFromTheLastEntryToTheFirst) {
+    TestWorld t(GetParam());
     Particle& p = t.add(100, 100);
     t.flow_at(100, 100) = no_drift;
     t.world->random_cursor = 255;

@@ -1,9 +1,9 @@
 // Fresh worlds, pools and a 32-bit memory frame for tests; each test builds its own.
 #pragma once
 
-#include "core/pixel_encoding.h"
 #include "core/particle_step.h"
 #include "core/particle_world.h"
+#include "core/pixel_encoding.h"
 
 #include "core/picture.h"
 
@@ -12,7 +12,13 @@
 #include <stdexcept>
 #include <vector>
 
+using StepFunction = void (*)(ParticleWorld&, const FrameTarget&, const PixelFormatInfo&);
+
 struct TestWorld {
+    // `step_with` is the step that step() takes: the program's, or the tests' reference.
+    explicit TestWorld(StepFunction step_with = step_world) : step_function(step_with) {}
+
+    StepFunction step_function;
     std::unique_ptr<ParticleWorld> world = std::make_unique<ParticleWorld>();
     std::unique_ptr<ParticlePools> pools = std::make_unique<ParticlePools>();
     std::vector<uint8_t> pixels = std::vector<uint8_t>(world_width * world_height * 4, 0);
@@ -38,7 +44,7 @@ struct TestWorld {
         return load_pixel(pixels.data() + y * target.pitch + x * 4, 4);
     }
 
-    void step() { step_world(*world, target, format); }
+    void step() { step_function(*world, target, format); }
 
     // Points the cursor at the first position whose next `count` (at most 4) bytes satisfy
     // `wanted`.
@@ -56,6 +62,10 @@ struct TestWorld {
     }
 };
 
-constexpr bool is_odd(uint8_t b) { return (b & 1) != 0; }
+constexpr bool is_odd(uint8_t b) {
+    return (b & 1) != 0;
+}
 // Turn bytes: low bits 1 turn counter-clockwise, 3 clockwise, 0 and 2 keep the direction.
-constexpr bool keeps_direction(uint8_t b) { return (b & 1) == 0; }
+constexpr bool keeps_direction(uint8_t b) {
+    return (b & 1) == 0;
+}

@@ -115,6 +115,7 @@ TEST(RenderOptions, RejectsBadArgumentsWithOneLineNamingTheProblem) {
         {{"--png=a.png", "b.png"}, "'b.png'"},       // an operand
         {{"--frames", "2", "--help=yes"}, "--help"}, // a value where none is taken
         {{"-frames", "2"}, "'-f'"},                  // one dash is for single letters
+        {{"--version=2"}, "--version"},
     };
     for (const Case& c : cases) {
         ParsedOptions parsed = parse(c.args);
@@ -122,6 +123,22 @@ TEST(RenderOptions, RejectsBadArgumentsWithOneLineNamingTheProblem) {
         EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
     }
+}
+
+TEST(RenderOptions, VersionAndHelpEndTheParsing) {
+    // What follows either is not looked at, even when it is wrong.
+    ParsedOptions parsed = parse({"--version", "--bpp", "12"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_TRUE(parsed.show_version);
+    EXPECT_FALSE(parsed.show_help);
+
+    parsed = parse({"--frames", "3", "--help", "--version"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_TRUE(parsed.show_help);
+    EXPECT_FALSE(parsed.show_version);
+
+    parsed = parse({"--frames", "3"});
+    EXPECT_FALSE(parsed.show_version);
 }
 
 TEST(FrameToImage, DecodesEachDepthBackToColours) {

@@ -5,18 +5,25 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
+#include <gtest/gtest.h>
+#include <string>
 
 #include "windows/fault_guard.h"
 
 namespace {
 
-const char* marker_path() {
-    return "fault-guard-cleanup.txt";
+// The command-line switch that makes this program a child running one faulting case.
+constexpr char child_switch[] = "--fault-case";
+
+// The file the clean-up step writes; one per case, so cases may run side by side.
+std::string marker_path(const std::string& name) {
+    return "fault-guard-cleanup-" + name + ".txt";
 }
 
+std::string child_marker;
+
 void write_marker() {
-    if (FILE* marker = std::fopen(marker_path(), "w")) {
+    if (FILE* marker = std::fopen(child_marker.c_str(), "w")) {
         std::fputs("cleaned up\n", marker);
         std::fclose(marker);
     }
@@ -39,6 +46,7 @@ LRESULT CALLBACK faulting_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
 }
 
 int run_case(const char* name) {
+    child_marker = marker_path(name);
     install_fault_guard(write_marker);
     if (std::strcmp(name, "plain") == 0) {
         fault();
@@ -58,38 +66,45 @@ int run_case(const char* name) {
     return 0;
 }
 
-// Runs this program with a case name; true when it ended non-zero after the clean-up.
-bool child_faults_cleanly(const char* name) {
-    DeleteFileA(marker_path());
+// A fault where the case says: in plain code, during WM_CREATE, or in a posted message.
+class FaultGuard : public testing::TestWithParam<const char*> {};
+
+TEST_P(FaultGuard, RunsTheCleanUpAndEndsTheProcessWithANonZeroCode) {
+    const std::string name = GetParam();
+    const std::string marker = marker_path(name);
+    DeleteFileA(marker.c_str());
+
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, MAX_PATH);
-    char command[MAX_PATH + 32];
-    std::snprintf(command, sizeof command, "\"%s\" %s", program, name);
+    std::string command = "\"" + std::string(program) + "\" " + child_switch + " " + name;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return false;
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
     WaitForSingleObject(process.hProcess, 20000);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
-    bool cleaned = GetFileAttributesA(marker_path()) != INVALID_FILE_ATTRIBUTES;
-    std::printf("%-8s exit code 0x%08lx, clean-up %s\n", name, static_cast<unsigned long>(code),
-                cleaned ? "ran" : "did not run");
-    return code != 0 && code != STILL_ACTIVE && cleaned;
+    bool cleaned = GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
+    DeleteFileA(marker.c_str());
+
+    EXPECT_NE(code, 0u) << "the child ended with 0";
+    EXPECT_NE(code, static_cast<DWORD>(STILL_ACTIVE)) << "the child did not end in 20 s";
+    EXPECT_TRUE(cleaned) << "the clean-up step did not run";
 }
+
+INSTANTIATE_TEST_SUITE_P(FaultIn, FaultGuard, testing::Values("plain", "create", "message"),
+                         [](const testing::TestParamInfo<const char*>& param_info) {
+                             return std::string(param_info.param);
+                         });
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2)
-        return run_case(argv[1]);
-    bool all = true;
-    for (const char* name : {"plain", "create", "message"})
-        all = child_faults_cleanly(name) && all;
-    DeleteFileA(marker_path());
-    return all ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], child_switch) == 0)
+        return run_case(argv[2]);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

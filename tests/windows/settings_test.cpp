@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "assets/resource_ids.h"
+#include "zafimu_version.h"
 
 namespace {
 
@@ -210,9 +211,26 @@ void check_finish_resources(HMODULE saver, const std::wstring& saver_path) {
         version_size > 0 &&
         GetFileVersionInfoW(saver_path.c_str(), 0, version_size, version.data()) &&
         VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixed_size);
-    if (check(has_version, "version resource"))
-        check(fixed->dwFileVersionMS == 0x00010001 && fixed->dwFileVersionLS == 0,
+    if (check(has_version, "version resource")) {
+        check(fixed->dwFileVersionMS == MAKELONG(ZAFIMU_VERSION_MINOR, ZAFIMU_VERSION_MAJOR) &&
+                  fixed->dwFileVersionLS == MAKELONG(ZAFIMU_VERSION_TWEAK, ZAFIMU_VERSION_PATCH),
               "file version %08lx.%08lx", fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+        const struct {
+            const wchar_t* key;
+            const wchar_t* want;
+        } texts[] = {
+            {L"\\StringFileInfo\\041104B0\\FileVersion", WIDE(ZAFIMU_FILE_VERSION)},
+            {L"\\StringFileInfo\\041104B0\\ProductVersion", WIDE(ZAFIMU_VERSION)},
+        };
+        for (const auto& text : texts) {
+            wchar_t* value = nullptr;
+            UINT length = 0;
+            const bool found =
+                VerQueryValueW(version.data(), text.key, reinterpret_cast<void**>(&value), &length);
+            check(found && std::wcscmp(value, text.want) == 0, "%ls '%ls'", text.key,
+                  found ? value : L"(none)");
+        }
+    }
 
     HRSRC manifest = FindResourceW(saver, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
     if (check(manifest != nullptr, "application manifest")) {
@@ -221,6 +239,8 @@ void check_finish_resources(HMODULE saver, const std::wstring& saver_path) {
         check(xml.find("<dpiAware") != std::string::npos &&
                   xml.find("<supportedOS") != std::string::npos,
               "the manifest declares DPI awareness and supported systems");
+        check(xml.find("version=\"" ZAFIMU_FILE_VERSION "\"") != std::string::npos,
+              "the manifest names version " ZAFIMU_FILE_VERSION);
     }
 }
 

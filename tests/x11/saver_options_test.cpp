@@ -135,4 +135,15 @@ TEST(SaverOptions, HelpWinsOverWhatFollows) {
     EXPECT_TRUE(parsed.show_help);
 }
 
+TEST(SaverOptions, VersionWinsOverWhatFollowsInEitherSpelling) {
+    for (const char* spelling : {"-version", "--version"}) {
+        const ParsedSaverOptions parsed = parse({"-root", spelling, "-bogus"});
+        EXPECT_TRUE(parsed.ok) << spelling;
+        EXPECT_TRUE(parsed.show_version) << spelling;
+        EXPECT_FALSE(parsed.show_help) << spelling;
+    }
+    EXPECT_FALSE(parse({"-root"}).show_version);
+    EXPECT_EQ(parse({"-version=1"}).error, "option -version takes no value");
+}
+
 } // namespace
