@@ -28,12 +28,12 @@ int fail(const std::string& message) {
 }
 
 bool write_png_file(const std::string& path, const RgbImage& image, std::string& error) {
-    return write_file_atomically(
+    return write_output_file(
         path, [&](std::FILE* stream) { return write_png(stream, image); }, error);
 }
 
 bool write_raw_file(const std::string& path, const MemoryFrame& frame, std::string& error) {
-    return write_file_atomically(
+    return write_output_file(
         path,
         [&](std::FILE* stream) {
             return std::fwrite(frame.bytes.data(), 1, frame.bytes.size(), stream) ==
@@ -138,6 +138,26 @@ bool render_frames(const RenderOptions& options, Frames& frames, GifAnimationWri
     return error.empty();
 }
 
+// At most one output may go to standard output ("-", --stream, or the answer of --find-frame),
+// and binary data never goes to a terminal.
+bool check_standard_output(const RenderOptions& options, std::string& error) {
+    int outputs = options.stream ? 1 : 0;
+    for (const std::string* path :
+         {&options.raw_path, &options.png_path, &options.picture_png_path, &options.gif_path})
+        outputs += *path == standard_output_path ? 1 : 0;
+    if (outputs > 1 || (outputs == 1 && !options.find_frame_path.empty())) {
+        error = "only one output can go to standard output";
+        return false;
+    }
+    if (outputs == 1 && isatty(STDOUT_FILENO) == 1) {
+        error = options.stream
+                    ? "--stream writes binary frames: send standard output to a file or a pipe"
+                    : "'-' writes binary data: send standard output to a file or a pipe";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +176,10 @@ int main(int argc, char** argv) {
     }
     const RenderOptions& options = parsed.options;
     std::string error;
+    if (!check_standard_output(options, error))
+        return fail(error);
+    // A reader of standard output or of a pipe that quits early becomes a write error.
+    std::signal(SIGPIPE, SIG_IGN);
 
     if (!options.picture_png_path.empty() &&
         !write_png_file(options.picture_png_path, picture_to_image(embedded_picture()), error))
@@ -170,9 +194,6 @@ int main(int argc, char** argv) {
 
     std::FILE* stream = nullptr;
     if (options.stream) {
-        if (isatty(STDOUT_FILENO) == 1)
-            return fail("--stream writes binary frames: send standard output to a file or a pipe");
-        std::signal(SIGPIPE, SIG_IGN); // a reader that quits early becomes a write error
         stream = stdout;
         if (!write_stream_header(stream, options.stream_y4m ? StreamFormat::y4m : StreamFormat::raw,
                                  options.every, width, height))
@@ -182,7 +203,7 @@ int main(int argc, char** argv) {
     if (!options.gif_path.empty()) {
         const int delay =
             options.gif_delay_cs != 0 ? options.gif_delay_cs : gif_delay_for_steps(options.every);
-        const bool written = write_file_atomically(
+        const bool written = write_output_file(
             options.gif_path,
             [&](std::FILE* file) {
                 GifAnimationWriter gif;

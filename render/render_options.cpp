@@ -96,9 +96,19 @@ const char* option_name(int code) {
     return "?";
 }
 
-ParsedOptions failure(std::string message) {
+// The message keeps to one printable line even when it quotes an argument that holds control
+// characters: each is written as \xNN.
+ParsedOptions failure(const std::string& message) {
     ParsedOptions parsed;
-    parsed.error = std::move(message);
+    for (const char character : message) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7F) {
+            const char digits[] = "0123456789ABCDEF";
+            parsed.error += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
+        } else {
+            parsed.error += character;
+        }
+    }
     return parsed;
 }
 
@@ -127,6 +137,8 @@ const char* render_usage() {
            "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
            "  --scale K           every output (and --find-frame) at K times the size, each\n"
            "                      pixel a K x K square (1 to 8, default 1)\n"
+           "A FILE of - is standard output; a device, pipe or socket is written in place, a\n"
+           "regular file replaced whole or not at all.\n"
            "A progress bar appears on standard error for long renders when it is a terminal.\n";
 }
 
@@ -277,6 +289,8 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
         }
         if ((masks[0] & masks[1]) || (masks[0] & masks[2]) || (masks[1] & masks[2]))
             return failure("--masks: the masks overlap");
+        if (masks[0] == 0 || masks[1] == 0 || masks[2] == 0)
+            return failure("--masks: a colour channel has no bits");
         options.red_mask = masks[0];
         options.green_mask = masks[1];
         options.blue_mask = masks[2];

@@ -19,7 +19,7 @@ windows_packages=(
 )
 desktop_packages=(
   xvfb xserver-xephyr x11-utils x11-xserver-utils xdotool imagemagick
-  xscreensaver locales fonts-ipafont-gothic procps
+  xscreensaver locales fonts-ipafont-gothic procps xrestop
 )
 # The Debian package and the Windows download: building, checking and testing them.
 packaging_packages=(

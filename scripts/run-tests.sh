@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds every front end with warnings as
-# errors and runs all tests. Any failing stage stops the run with a non-zero status.
+# errors and runs all tests; then checks that the tests left the machine outside temporary
+# folders as it was. Any failing stage stops the run with a non-zero status.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here" # the presets (CMakePresets.json) are found in the current directory
 bash "$here/scripts/install-deps.sh"
+# The tests' unprivileged user belongs to the machine's set-up, made before the guard looks.
+bash "$here/scripts/test-user.sh"
+guard_dir=$(mktemp -d)
+guard_checked=
+finish() {
+    local status=$?
+    if [ "$status" != 0 ] && [ -z "$guard_checked" ]; then
+        echo "== the machine after the failed stage"
+        bash "$here/scripts/machine-guard.sh" check "$guard_dir" || true
+    fi
+    rm -rf "$guard_dir"
+}
+trap finish EXIT
+bash "$here/scripts/machine-guard.sh" start "$guard_dir"
+export ZAFIMU_GUARD_PACKAGE_PATHS=$guard_dir/package-paths
 stages_passed=0
 
 stage() { # title command...
@@ -40,5 +56,9 @@ stage "Windows saver: preview, settings dialog and fallback texts under Wine" \
 
 stage "Release artefacts: Debian package (lintian, install, XScreenSaver, purge), Windows zip under Wine, reproducible builds" \
     bash "$here/scripts/test-release.sh"
+
+guard_checked=1
+stage "the machine outside temporary folders is as it was" \
+    bash "$here/scripts/machine-guard.sh" check "$guard_dir"
 
 echo "stages: $stages_passed passed, 0 failed"

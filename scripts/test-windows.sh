@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Windows saver for i686 and x86_64 and tests it under Wine on an Xvfb display of its
-# own: Windows-side unit tests through CTest, then the end-to-end tests of saver_e2e.py.
+# Builds the Windows saver for i686 and x86_64 and tests it under Wine on a private Xvfb display:
+# Windows-side unit tests through CTest, then the end-to-end tests of tests/windows/saver_e2e.py.
 # Expects the native build (build/render/zafimu-render); builds it when missing.
 # Usage: scripts/test-windows.sh                      everything
 #        scripts/test-windows.sh --unit [CTEST ARGS]  only the unit tests, e.g. --unit -R FrameCycle

@@ -1,45 +1,22 @@
 #!/usr/bin/env bash
-# Shared Wine test harness: a throw-away Wine prefix and an Xvfb display for one test run.
-# Source it, then:
+# Shared Wine test harness: a throw-away Wine prefix and a private Xvfb display (scripts/xvfb.sh)
+# for one test run. Source it, then:
 #   wine_session_start [DEPTH]     Xvfb 1024x768 at DEPTH (default 24) + fresh prefix
-#   wine_session_set_depth DEPTH   restarts Xvfb at another depth, same prefix
+#   wine_session_set_depth DEPTH   restarts Xvfb at another depth (on a new display), same prefix
 #   wine_session_two_heads W1xH1 W2xH2
 #                                  a two-monitor desktop: Xephyr with Xinerama inside the Xvfb,
 #                                  heads side by side from the left, the first one primary
 #   wine_session_one_head          back to the Xvfb alone
 #   wine_session_stop              ends Wine, Xephyr and Xvfb, removes the prefix
-# Xvfb picks a free display number itself (-displayfd), so sessions never share a display.
+# Every server picks a free display number itself (-displayfd), so sessions never share a display.
 # It exports DISPLAY, WINEPREFIX, WINEDEBUG and a Japanese locale (Wine's code page is then 932).
 # wine_session_stop is registered on EXIT; callers that set their own EXIT trap must call it.
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 wine_session_screen=${wine_session_screen:-1024x768}
 
 wine_session_start_xvfb() {
-  local depth=$1 number_file=$wine_session_dir/display
-  : >"$number_file"
-  Xvfb -displayfd 3 -screen 0 "${wine_session_screen}x$depth" -nolisten tcp -noreset \
-    3>"$number_file" >"$wine_session_dir/xvfb.log" 2>&1 &
-  wine_session_xvfb_pid=$!
-  local tries=0
-  # The number is written once the server accepts connections.
-  until grep -q '^[0-9][0-9]*$' "$number_file"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 "$wine_session_xvfb_pid" 2>/dev/null; then
-      echo "wine-session: Xvfb did not start" >&2
-      cat "$wine_session_dir/xvfb.log" >&2
-      return 1
-    fi
-    sleep 0.1
-  done
-  export DISPLAY=:$(cat "$number_file")
-}
-
-wine_session_stop_xvfb() {
-  if [ -n "${wine_session_xvfb_pid:-}" ]; then
-    kill "$wine_session_xvfb_pid" 2>/dev/null || true
-    wait "$wine_session_xvfb_pid" 2>/dev/null || true
-    wine_session_xvfb_pid=
-  fi
+  xvfb_start "$wine_session_dir" "${wine_session_screen}x$1"
 }
 
 wine_session_two_heads() {
@@ -103,7 +80,7 @@ wine_session_start() {
 wine_session_set_depth() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
-  wine_session_stop_xvfb
+  xvfb_stop
   wine_session_start_xvfb "$1"
 }
 
@@ -117,7 +94,7 @@ wine_session_stop() {
     wait "$wine_session_xephyr_pid" 2>/dev/null || true
     wine_session_xephyr_pid=
   fi
-  wine_session_stop_xvfb
+  xvfb_stop
   if [ -n "${wine_session_dir:-}" ]; then
     rm -rf "$wine_session_dir"
     wine_session_dir=

@@ -44,6 +44,8 @@ void slow_the_timer(DisplayState& display) {
     display.frame_timer = start_periodic_timer(delay, minimum);
     if (display.frame_timer == 0)
         display.frame_timer = start_periodic_timer(minimum, minimum);
+    if (display.frame_timer == 0)
+        timeEndPeriod(minimum); // as in start_frame_timer: nothing is left to stop
 }
 
 // Where the wait comes back at once (some drivers, virtual machines, remote sessions), nothing
@@ -68,6 +70,9 @@ void start_frame_timer() {
     UINT period = minimum_timer_period();
     timeBeginPeriod(period);
     display.frame_timer = start_periodic_timer(period, period);
+    // Without a timer stop_frame_timer has nothing to stop, so the resolution is lowered here.
+    if (display.frame_timer == 0)
+        timeEndPeriod(period);
 }
 
 void stop_frame_timer() {

@@ -7,8 +7,9 @@
 
 #include <cstdint>
 
-// Takes the display's refresh rate and starts the periodic timer at the system's minimum period.
-// After a successful set-up only.
+// Takes the display's refresh rate and starts the periodic timer at the system's minimum period,
+// raising the system timer resolution to it; when no timer can be made, the resolution is lowered
+// again at once. After a successful set-up only.
 void start_frame_timer();
 
 // Stops the timer and restores the system timer resolution; nothing when no timer exists.

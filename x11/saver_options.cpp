@@ -12,14 +12,25 @@ namespace {
 
 constexpr unsigned long largest_resource_id = 0x1FFFFFFF;
 
-ParsedSaverOptions failure(std::string message) {
+// The message keeps to one printable line even when it quotes an argument that holds control
+// characters: each is written as \xNN.
+ParsedSaverOptions failure(const std::string& message) {
     ParsedSaverOptions parsed;
-    parsed.error = std::move(message);
+    for (const char character : message) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7F) {
+            const char digits[] = "0123456789ABCDEF";
+            parsed.error += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
+        } else {
+            parsed.error += character;
+        }
+    }
     return parsed;
 }
 
+// Above every character, so that getopt's optopt tells an option of ours from a letter.
 enum class SaverOption {
-    help = 1,
+    help = 256,
     root,
     window,
     window_id,
@@ -148,10 +159,15 @@ ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
     int index = -1;
     for (int code;
          (code = getopt_long_only(argc, arguments.data(), "+:", long_options, &index)) != -1;) {
-        if (code == '?')
-            return failure(optopt != 0
-                               ? "option -" + std::string(option_name(optopt)) + " takes no value"
-                               : std::string("unknown option '") + argv[optind - 1] + "'");
+        if (code == '?') {
+            // optopt is an option of ours when it was given a value it does not take, a letter
+            // that getopt tried as a short option, and 0 for an unknown name.
+            if (optopt >= int(SaverOption::help))
+                return failure("option -" + std::string(option_name(optopt)) + " takes no value");
+            if (optopt != 0)
+                return failure(std::string("unknown option '-") + char(optopt) + "'");
+            return failure(std::string("unknown option '") + argv[optind - 1] + "'");
+        }
         if (code == ':')
             return failure("option -" + std::string(option_name(optopt)) + " needs a value");
         const char* value = optarg;

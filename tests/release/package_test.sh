@@ -151,6 +151,9 @@ for _ in $(seq 50); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.2; done
 
 # Purge: nothing of the package is left.
 files=$(dpkg-query -L zafimu)
+# The machine guard of scripts/run-tests.sh accepts what installing and purging our own package
+# changed: these paths (and so their folders) and the package system's own records.
+[ -z "${ZAFIMU_GUARD_PACKAGE_PATHS:-}" ] || echo "$files" >>"$ZAFIMU_GUARD_PACKAGE_PATHS"
 purge || { cat "$work/purge.log" >&2; fail "apt-get purge zafimu failed"; }
 installed_by_us=
 status=$(dpkg-query -W -f='${db:Status-Status}' zafimu 2>/dev/null || echo not-known)

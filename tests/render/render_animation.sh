@@ -64,14 +64,14 @@ pass "an unwritable GIF path gives status 2 and no file"
 
 # The progress bar: drawn on a terminal for a render of more than a second (5,000 frames take
 # several), never into a file.
-script -qefc "$RENDER --frames 5000 --raw $work/last.raw" /dev/null >"$work/terminal.txt"
+script -qefc "$RENDER --frames 5000 --raw $work/on-terminal.raw" "$work/typescript" >"$work/terminal.txt"
 grep -q '100%  5000/5000 frames' "$work/terminal.txt" || fail "no progress bar on a terminal: $(cat "$work/terminal.txt")"
-"$RENDER" --frames 5000 --raw "$work/last.raw" 2>"$work/err"
+"$RENDER" --frames 5000 --raw "$work/into-file.raw" 2>"$work/err"
 [ ! -s "$work/err" ] || fail "a progress bar went into a file"
 pass "the progress bar shows on a terminal and not in a file"
 
 status=0
-script -qefc "$RENDER --frames 2 --stream raw" /dev/null >"$work/terminal.txt" || status=$?
+script -qefc "$RENDER --frames 2 --stream raw" "$work/typescript" >"$work/terminal.txt" || status=$?
 [ "$status" = 2 ] && grep -q 'standard output' "$work/terminal.txt" || fail "--stream to a terminal gave status $status"
 pass "--stream refuses to write frames to a terminal"
 

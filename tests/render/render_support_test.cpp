@@ -109,6 +109,8 @@ TEST(RenderOptions, RejectsBadArgumentsWithOneLineNamingTheProblem) {
         {{"--bpp", "16", "--masks", "ff0000,ff00,ff"}, "fit"},
         {{"--bpp", "32", "--masks", "ff0000,ff0000,ff"}, "overlap"},
         {{"--bpp", "8", "--masks", "e0,1c,3"}, "8 bits"},
+        {{"--bpp", "32", "--masks", "ff0000,0,ff"}, "no bits"},
+        {{"--png", "a.png", "b\nc"}, "'b\\x0Ac'"}, // control characters shown, still one line
         {{"--png", ""}, "--png"},
         {{"--max-frames", "0"}, "--max-frames"},
         {{"--fast"}, "--fast"},
@@ -192,7 +194,7 @@ TEST(WritePng, RoundTripsAnAsymmetricImage) {
     image.rgb[(2 * 5 + 4) * 3 + 2] = 255; // blue at the bottom right
     std::string error;
     const std::string path = dir.path + "/image.png";
-    ASSERT_TRUE(write_file_atomically(
+    ASSERT_TRUE(write_output_file(
         path, [&](std::FILE* stream) { return write_png(stream, image); }, error))
         << error;
     RgbImage back = read_png(path);
@@ -201,12 +203,12 @@ TEST(WritePng, RoundTripsAnAsymmetricImage) {
     EXPECT_EQ(back.rgb, image.rgb);
 }
 
-TEST(WriteFileAtomically, LeavesNothingBehindWhenWritingFails) {
+TEST(WriteOutputFile, LeavesNothingBehindWhenWritingFails) {
     ScratchDir dir;
     const std::string path = dir.path + "/frame.raw";
     std::string error;
 
-    EXPECT_FALSE(write_file_atomically(
+    EXPECT_FALSE(write_output_file(
         path,
         [](std::FILE* stream) {
             std::fputs("half", stream);
@@ -215,19 +217,19 @@ TEST(WriteFileAtomically, LeavesNothingBehindWhenWritingFails) {
         error));
     EXPECT_TRUE(dir.entries().empty());
 
-    EXPECT_FALSE(write_file_atomically(
+    EXPECT_FALSE(write_output_file(
         dir.path + "/missing/frame.raw", [](std::FILE*) { return true; }, error));
     EXPECT_NE(error.find("missing/frame.raw"), std::string::npos) << error;
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST(WriteFileAtomically, ReplacesAnOldFileOnlyOnSuccess) {
+TEST(WriteOutputFile, ReplacesAnOldFileOnlyOnSuccess) {
     ScratchDir dir;
     const std::string path = dir.path + "/out.txt";
     std::string error;
-    ASSERT_TRUE(write_file_atomically(
+    ASSERT_TRUE(write_output_file(
         path, [](std::FILE* stream) { return std::fputs("old", stream) >= 0; }, error));
-    EXPECT_FALSE(write_file_atomically(
+    EXPECT_FALSE(write_output_file(
         path,
         [](std::FILE* stream) {
             std::fputs("new", stream);

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows saver's preview, settings dialog and fallback painting under
-# Wine, on an Xvfb display of its own with a throw-away prefix, under a Japanese and a Western
-# locale.
+# Wine, on a private Xvfb display with a throw-away prefix, under a Japanese and a Western locale.
 # Usage: tests/windows/preview_settings_tests.sh [BUILD_DIR...] [--screenshots DIR]
 #   BUILD_DIR   Windows builds to test, one after the other in the same prefix (default
 #               build-windows-i686, built here when missing)

@@ -23,6 +23,11 @@ SCREEN_W, SCREEN_H = 1024, 768
 FRAME_W, FRAME_H = 640, 480
 FRAME_X, FRAME_Y = (SCREEN_W - FRAME_W) // 2, (SCREEN_H - FRAME_H) // 2
 WM_CLOSE = 16
+# Messages that must not end the saver: releases, characters, the wheel, non-client mouse input.
+NOT_CLOSING_MESSAGES = {"WM_KEYUP": 0x101, "WM_CHAR": 0x102, "WM_SYSKEYUP": 0x105,
+                        "WM_LBUTTONUP": 0x202, "WM_RBUTTONUP": 0x205, "WM_MBUTTONUP": 0x208,
+                        "WM_LBUTTONDBLCLK": 0x203, "WM_MOUSEWHEEL": 0x20A,
+                        "WM_NCMOUSEMOVE": 0xA0, "WM_NCLBUTTONDOWN": 0xA1}
 
 failures = []
 
@@ -341,13 +346,50 @@ def dismissal_case(saver, name, not_closing, closing):
     finish(saver, process)
 
 
+def releases_case(saver):
+    """Releases, characters, the wheel and non-client input leave the saver running. The X server
+    drops a release without a press, so plain xdotool releases never reach the saver. Instead
+    button releases go to the saver's X window as X events (through Wine's X11 driver, like a
+    real release), a button press by the same way then shows that this way arrives, and the
+    other messages are posted to the saver window."""
+    centre_pointer()
+    process = saver.start("/s")
+    if not check(saver.wait_for_window() is not None, "releases: saver started"):
+        finish(saver, process)
+        return
+    time.sleep(1.0)
+    found = subprocess.run(["xdotool", "search", "--name", "^Screen Saver$"],
+                           capture_output=True, text=True).stdout.split()
+    if check(len(found) == 1, "releases: the saver's X window (%s)" % found):
+        for button in ("1", "2", "3"):
+            xdotool("mouseup", "--window", found[0], button)
+        time.sleep(1.5)
+        check(process.poll() is None, "releases: still running after X releases of buttons "
+              "1, 2 and 3 sent to its window")
+    for name, message in NOT_CLOSING_MESSAGES.items():
+        check(saver.tool("post", str(message))[0] == 0, "releases: %s posted" % name)
+    time.sleep(1.5)
+    check(process.poll() is None, "releases: still running after " +
+          ", ".join(NOT_CLOSING_MESSAGES) + " posted to it")
+    if len(found) == 1 and process.poll() is None:
+        xdotool("mousedown", "--window", found[0], "1")
+        code = ended_with(process, 15)
+        check(code == 0, "releases: a button press sent the same way ends it with 0 (exit %s)"
+              % code)
+    finish(saver, process)
+
+
 def test_shell(saver):
     cx, cy = SCREEN_W // 2, SCREEN_H // 2
     dismissal_case(saver, "mouse", [("mousemove", str(cx + 2), str(cy + 2))],
                    [("mousemove", str(cx + 2), str(cy + 3))])
     dismissal_case(saver, "mouse 5 right", [], [("mousemove", str(cx + 5), str(cy))])
-    dismissal_case(saver, "key", [("keyup", "a")], [("keydown", "a"), ("keyup", "a")])
-    dismissal_case(saver, "button", [("mouseup", "1")], [("mousedown", "1"), ("mouseup", "1")])
+    dismissal_case(saver, "left button", [], [("mousedown", "1"), ("mouseup", "1")])
+    dismissal_case(saver, "right button", [], [("click", "3")])
+    dismissal_case(saver, "middle button", [], [("click", "2")])
+    dismissal_case(saver, "alt key", [], [("key", "alt+x")])
+    dismissal_case(saver, "key", [], [("keydown", "a"), ("keyup", "a")])
+    releases_case(saver)
 
     # A second full-screen start while one runs.
     centre_pointer()
@@ -369,7 +411,9 @@ def test_shell(saver):
         check(shown and "exit=0x00000000" in out, "arguments %r: full screen, exit 0 (%s)"
               % (args, out))
         time.sleep(0.5)
-    refused = ["/x", "/1", "/\ts", "/p", "/p:1234", "/a", "/a 1234"]
+    # /p:HANDLE names a real window: only the colon, read as the end of the number, refuses it.
+    desktop = saver.tool("desktop")[1]
+    refused = ["/x", "/1", "/\ts", "/p", "/p:" + desktop, "/a", "/a 1234"]
     for args in refused:
         result = saver.run_exit_code('"%s" %s' % (saver.win_path, args))
         check(result.get("exit") == "0xffffffff" and result.get("window_seen") == "0",
@@ -381,6 +425,17 @@ def test_shell(saver):
         check(shown and "exit=0x00000000" in out, "command line %r: full screen, exit 0 (%s)"
               % (line, out))
         time.sleep(0.5)
+
+    # Elsewhere the AutoPlay query is not registered: it means nothing to the saver.
+    centre_pointer()
+    process = saver.start("/s")
+    if check(saver.wait_for_window() is not None, "AutoPlay query: saver started"):
+        time.sleep(1.0)
+        answer = saver.tool("sendregistered", "QueryCancelAutoPlay")
+        time.sleep(1.5)
+        check(answer == (0, "0") and process.poll() is None,
+              "AutoPlay query: answered 0, the saver keeps running (%s)" % (answer,))
+    finish(saver, process)
 
     # Without DirectDraw the saver still runs and closes on input.
     centre_pointer()
@@ -578,6 +633,18 @@ def test_password(saver):
         saver.tool("post", str(WM_CLOSE))
         check(ended_with(process, 15) == 0 and not log(),
               "win98 no password: the first close request closes, no prompt")
+    finish(saver, process)
+
+    # A medium inserted while the saver runs: the Windows 98 saver registered the AutoPlay query;
+    # without a password it lets AutoPlay go on (0) and closes.
+    centre_pointer()
+    process = saver.start("/s")
+    if check(saver.wait_for_window() is not None, "win98 AutoPlay: saver started"):
+        time.sleep(1.0)
+        answer = saver.tool("sendregistered", "QueryCancelAutoPlay")
+        code = ended_with(process, 15)
+        check(answer == (0, "0") and code == 0, "win98 AutoPlay: the query is answered 0 and "
+              "closes the saver (%s, exit %s)" % (answer, code))
     finish(saver, process)
 
     # The password change with an owner handle, through a stand-in MPR.DLL.

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr wchar_t test_class_name[] = L"ZafimuPaintingTest";
+// The same window procedure on a red background: black can then only come from the paint code.
+constexpr wchar_t red_class_name[] = L"ZafimuPaintingTestRed";
 constexpr wchar_t direct_draw_failed_text[] = L"DirectDraw\u521D\u671F\u5316\u30A8\u30E9\u30FC";
 constexpr wchar_t depth_unsupported_text[] = L"\u5FC5\u8981\u8868\u793A\u8272\uFF08256\u4EE5\u4E0A"
                                              L"\uFF09 ";
@@ -26,19 +28,20 @@ LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// A window like the saver's (black background) at the screen's top-left corner, set up the way
-// the saver's WM_CREATE leaves the display state; the primary monitor is the window's left part
-// primary_width wide (0: the whole window).
+// A window like the saver's (black background, unless another class is named) at the screen's
+// top-left corner, set up the way the saver's WM_CREATE leaves the display state; the primary
+// monitor is the window's left part primary_width wide (0: the whole window).
 HWND create_saver_like_window(HINSTANCE module, int width, int height, bool preview,
-                              int primary_width = 0) {
+                              int primary_width = 0,
+                              const wchar_t* class_name = test_class_name) {
     the_shell().preview_mode = preview ? 1 : 0;
     DisplayState& display = the_display();
     display.client_width = static_cast<uint32_t>(width);
     display.client_height = static_cast<uint32_t>(height);
     display.primary_monitor = {0, 0, primary_width ? primary_width : width, height};
     display.client_origin = {0, 0};
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, test_class_name, L"painting", WS_POPUP, 0, 0,
-                                  width, height, nullptr, nullptr, module, nullptr);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, class_name, L"painting", WS_POPUP, 0, 0, width,
+                                  height, nullptr, nullptr, module, nullptr);
     check(window != nullptr, "cannot create a %dx%d window", width, height);
     if (preview)
         load_preview_bitmap(window);
@@ -94,16 +97,13 @@ void check_missing_still() {
     HINSTANCE own = GetModuleHandleW(nullptr);
     check(FindResourceW(own, MAKEINTRESOURCEW(PREVIEW_BITMAP_ID), MAKEINTRESOURCEW(2)) == nullptr,
           "this test program must not hold the still");
-    // A white window first, so that black can only come from the paint code.
-    HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200,
-                                 150, nullptr, nullptr, own, nullptr);
-    pump_messages(200);
-    DestroyWindow(cover);
-    HWND window = create_saver_like_window(own, 200, 150, true);
+    // A window on a red background, so that black can only come from the paint code.
+    HWND window = create_saver_like_window(own, 200, 150, true, 0, red_class_name);
     check(the_display().preview_bitmap == nullptr, "a still was loaded from nowhere");
     const Image shown = capture_screen({0, 0, 200, 150});
     const RECT lit = lit_bounds(shown);
-    check(lit.right == 0, "without its still the preview is not black");
+    check(lit.right == 0, "without its still the preview is not black (lit up to %ld, %ld)",
+          lit.right, lit.bottom);
     close_window(window);
 }
 
@@ -176,6 +176,9 @@ int main(int argc, char** argv) {
     test_class.lpfnWndProc = test_window_proc;
     test_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     test_class.lpszClassName = test_class_name;
+    RegisterClassW(&test_class);
+    test_class.hbrBackground = CreateSolidBrush(RGB(255, 0, 0));
+    test_class.lpszClassName = red_class_name;
     RegisterClassW(&test_class);
 
     const std::wstring saver_path = widen(argv[1]);

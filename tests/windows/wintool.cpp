@@ -3,6 +3,10 @@
 //   wintool post MESSAGE    posts MESSAGE (decimal) with wParam and lParam 0 to the saver window
 //   wintool desktop         prints the desktop window's handle in decimal
 //   wintool saverstate      prints the system's screen-saver-running state (0 or 1)
+//   wintool sendregistered NAME  sends the registered window message NAME to the saver window
+//                           and prints the result
+//   wintool resources       the saver's process: "handles=N gdi=N user=N" as the system counts
+//                           them (Wine counts handles; it may report 0 for GDI and USER objects)
 //   wintool run MS LINE     starts LINE as a process command line, waits up to MS milliseconds
 //                           and prints its 32-bit exit code (or "running") and whether a window
 //                           of the saver's class appeared meanwhile
@@ -38,6 +42,21 @@ int report(HWND window) {
                 rect.top, rect.right, rect.bottom, GetForegroundWindow() == window ? 1 : 0,
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(cursor.hCursor)),
                 (cursor.flags & CURSOR_SHOWING) ? 1 : 0);
+    return 0;
+}
+
+int report_resources(HWND window) {
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, process_id);
+    if (!process)
+        return 1;
+    DWORD handles = 0;
+    GetProcessHandleCount(process, &handles);
+    std::printf("handles=%lu gdi=%lu user=%lu\n", static_cast<unsigned long>(handles),
+                static_cast<unsigned long>(GetGuiResources(process, GR_GDIOBJECTS)),
+                static_cast<unsigned long>(GetGuiResources(process, GR_USEROBJECTS)));
+    CloseHandle(process);
     return 0;
 }
 
@@ -114,11 +133,27 @@ int main(int argc, char** argv) {
         std::printf("%d\n", running ? 1 : 0);
         return 0;
     }
+    if (argc >= 3 && std::strcmp(argv[1], "sendregistered") == 0) {
+        HWND window = find_saver();
+        if (!window)
+            return 1;
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(window, RegisterWindowMessageA(argv[2]), 0, 0, SMTO_NORMAL, 5000,
+                                 &result))
+            return 1;
+        std::printf("%lu\n", static_cast<unsigned long>(result));
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "resources") == 0) {
+        HWND window = find_saver();
+        return window ? report_resources(window) : 1;
+    }
     if (argc >= 4 && std::strcmp(argv[1], "run") == 0)
         return run(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0)
         return monitors();
     std::fprintf(stderr, "usage: wintool find | post MESSAGE | desktop | saverstate | "
-                         "run MS LINE | monitors\n");
+                         "sendregistered NAME | resources | run MS LINE | monitors
+");
     return 2;
 }

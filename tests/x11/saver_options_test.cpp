@@ -124,6 +124,10 @@ TEST(SaverOptions, NamesTheOptionAtFault) {
         {{"--fps=3"}, "option -fps takes no value"},
         {{"-bogus"}, "unknown option '-bogus'"},
         {{"-root", "extra"}, "unknown option 'extra'"},
+        // Letters that getopt tries as short options, and control characters, found by fuzzing.
+        {{"-:"}, "unknown option '-:'"},
+        {{"-\x01"}, "unknown option '-\\x01'"},
+        {{"-root", "a\nb"}, "unknown option 'a\\x0Ab'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse(c.arguments).error, c.error);

@@ -55,27 +55,49 @@ TEST(VisualFormat, EightBitPseudoColourUsesThePalette) {
     EXPECT_EQ(encode_pixel(fit.format, 255, 128, 64), 0xF1u);
 }
 
-TEST(VisualFormat, RefusesVisualsItCannotShowFramesOn) {
-    VisualDescription small_colormap;
-    small_colormap.visual_class = VisualClass::pseudo_color;
-    small_colormap.depth = 8;
-    small_colormap.bits_per_pixel = 8;
-    small_colormap.colormap_size = 16;
-    VisualDescription gray = true_colour(8, 8, 0, 0, 0);
-    gray.visual_class = VisualClass::gray_scale;
-    VisualDescription direct = true_colour(24, 32, 0xFF0000, 0xFF00, 0xFF);
-    direct.visual_class = VisualClass::direct_color;
-    const VisualDescription refused[] = {
-        small_colormap,
-        gray,
-        direct,
-        true_colour(8, 8, 0xE0, 0x1C, 0x03),
-        true_colour(24, 32, 0xFF0000, 0, 0xFF),
+VisualDescription with_class(VisualDescription visual, VisualClass visual_class) {
+    visual.visual_class = visual_class;
+    return visual;
+}
+
+VisualDescription pseudo_colour(int depth, int colormap_size) {
+    VisualDescription visual;
+    visual.visual_class = VisualClass::pseudo_color;
+    visual.depth = depth;
+    visual.bits_per_pixel = depth;
+    visual.colormap_size = colormap_size;
+    return visual;
+}
+
+TEST(VisualFormat, RefusesVisualsItCannotShowFramesOnAndSaysWhy) {
+    const char* const pseudo = "PseudoColor is supported only with 8 bits and 256 colours";
+    const char* const other_class = "only TrueColor and 8-bit PseudoColor visuals are supported";
+    const char* const true_bits = "TrueColor needs 16, 24 or 32 bits per pixel";
+    const char* const no_channel = "a colour channel has no bits";
+    const struct {
+        const char* what;
+        VisualDescription visual;
+        const char* reason;
+    } cases[] = {
+        {"PseudoColor with 16 colours", pseudo_colour(8, 16), pseudo},
+        {"4-bit PseudoColor", pseudo_colour(4, 16), pseudo},
+        {"GrayScale", with_class(true_colour(8, 8, 0, 0, 0), VisualClass::gray_scale), other_class},
+        {"StaticGray", with_class(true_colour(1, 1, 0, 0, 0), VisualClass::static_gray),
+         other_class},
+        {"StaticColor", with_class(pseudo_colour(8, 256), VisualClass::static_color), other_class},
+        {"DirectColor",
+         with_class(true_colour(24, 32, 0xFF0000, 0xFF00, 0xFF), VisualClass::direct_color),
+         other_class},
+        {"8-bit TrueColor", true_colour(8, 8, 0xE0, 0x1C, 0x03), true_bits},
+        {"TrueColor without green", true_colour(24, 32, 0xFF0000, 0, 0xFF), no_channel},
+        {"TrueColor without red", true_colour(16, 16, 0, 0x07E0, 0x001F), no_channel},
     };
-    for (const VisualDescription& visual : refused) {
-        const VisualFit fit = fit_visual(visual);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VisualFit fit = fit_visual(c.visual);
         EXPECT_FALSE(fit.ok);
-        EXPECT_FALSE(fit.error.empty());
+        EXPECT_EQ(fit.error, "cannot draw on a visual of depth " + std::to_string(c.visual.depth) +
+                                 ": " + c.reason);
     }
 }
 

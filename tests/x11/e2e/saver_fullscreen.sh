@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # zafimu -fullscreen: covers the screen and shows the frame in its centre; a pointer travel of 4
 # pixels keeps it, one of 5 ends it (status 0); a key or a button press ends it too.
-# Usage: saver_fullscreen.sh DISPLAY_NUMBER
+# Usage: saver_fullscreen.sh
 source "$(dirname "$0")/x_test_lib.sh"
-start_xvfb "$1" 1024x768x24
+start_xvfb 1024x768x24
 
 # start_fullscreen: pointer at (100, 100), saver up and drawing; sets saver and window.
 start_fullscreen() {

@@ -2,9 +2,9 @@
 # How zafimu starts and ends: usage errors, a missing window, SIGTERM and SIGINT, its window
 # closed by a key or destroyed by its owner, resizing, -root with and without
 # $XSCREENSAVER_WINDOW, no busy waiting, and no leak over 1,000 frames under valgrind.
-# Usage: saver_lifecycle.sh DISPLAY_NUMBER
+# Usage: saver_lifecycle.sh
 source "$(dirname "$0")/x_test_lib.sh"
-start_xvfb "$1" 1024x768x24
+start_xvfb 1024x768x24
 
 # cpu_ticks PID: user + system clock ticks the process has used.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

@@ -3,12 +3,12 @@
 # for pixel, the frame zafimu-render makes in that format, while it runs and after -frames N; the
 # rest of the window is black; a smaller window shows the frame's middle at -scale 1 and the whole
 # frame reduced by default; both ways of copying (MIT-SHM and plain XPutImage) agree.
-# Usage: window_id_frames.sh DISPLAY_NUMBER SCREEN_DEPTH WINDOW_DEPTH BPP [--masks R,G,B]
+# Usage: window_id_frames.sh SCREEN_DEPTH WINDOW_DEPTH BPP [--masks R,G,B]
 # (WINDOW_DEPTH 0: the screen's default visual)
 source "$(dirname "$0")/x_test_lib.sh"
-number=$1 screen_depth=$2 window_depth=$3 bpp=$4; shift 4
+screen_depth=$1 window_depth=$2 bpp=$3; shift 3
 format=(--bpp "$bpp" "$@")
-start_xvfb "$number" "1024x768x$screen_depth"
+start_xvfb "1024x768x$screen_depth"
 label="depth $screen_depth"
 [ "$window_depth" = 0 ] || label="$label, window depth $window_depth"
 

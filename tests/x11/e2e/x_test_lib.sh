@@ -1,19 +1,19 @@
-# Shared by the X11 saver's end-to-end tests: a private Xvfb display, waiting helpers, checks and
+# Shared by the X11 saver's end-to-end tests: a private Xvfb display (scripts/xvfb.sh), waiting helpers, checks and
 # clean-up of every process a test started. Source it; then call start_xvfb.
 set -euo pipefail
 
 # Paths from CTest: ZAFIMU (the saver), RENDER (zafimu-render), PROBE (x_window_probe).
 : "${ZAFIMU:?}" "${RENDER:?}" "${PROBE:?}"
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/xvfb.sh"
 work=$(mktemp -d)
 started_pids=()
-xvfb_pid=
 
 cleanup() {
     local pid
     for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    xvfb_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -21,23 +21,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }
 
-# start_xvfb NUMBER WxHxDEPTH: starts Xvfb on :NUMBER and exports DISPLAY once it answers.
+# start_xvfb WxHxDEPTH: starts Xvfb on a free display and exports DISPLAY once it answers.
 start_xvfb() {
-    local number=$1 screen=$2 lock=/tmp/.X$1-lock
-    if [ -e "$lock" ] && ! kill -0 "$(tr -d ' ' < "$lock")" 2>/dev/null; then
-        rm -f "$lock" "/tmp/.X11-unix/X$number"
-    fi
-    Xvfb ":$number" -screen 0 "$screen" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$number"
-    local i
-    for i in $(seq 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    cat "$work/xvfb.log" >&2
-    fail "Xvfb :$number did not start"
+    xvfb_start "$work" "$1" || fail "Xvfb did not start"
 }
 
 # wait_for_exit PID SECONDS: waits for a child and sets exit_status; fails on a timeout.

@@ -4,22 +4,14 @@
 # shows frames of the animation, and deactivation ends zafimu with status 0 and nothing on stderr.
 # The daemon refuses to launch savers as root, so as root the test runs it as an unprivileged
 # user (created if missing) who is allowed onto the display.
-# Usage: xscreensaver_daemon.sh DISPLAY_NUMBER
+# Usage: xscreensaver_daemon.sh
 source "$(dirname "$0")/x_test_lib.sh"
-start_xvfb "$1" 1024x768x24
+start_xvfb 1024x768x24
 here=$(cd "$(dirname "$0")" && pwd)
 
-test_user=zafimu-test
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-    if ! id "$test_user" >/dev/null 2>&1; then
-        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$test_user"
-    fi
-    xhost "+SI:localuser:$test_user" >/dev/null
-    as_user=(setpriv --reuid="$test_user" --regid="$test_user" --init-groups)
-else
-    test_user=$(id -un)
-fi
+source "$here/../../../scripts/test-user.sh"
+test_user_setup
+[ "$(id -u)" != 0 ] || xhost "+SI:localuser:$test_user" >/dev/null
 
 # Everything the daemon and the saver touch lives in one directory the test user can use.
 daemon_dir=$work/daemon

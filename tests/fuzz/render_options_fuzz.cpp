@@ -1,0 +1,87 @@
+// libFuzzer target for zafimu-render's command line: any arguments give either one line naming
+// the problem or options the renderer can use, the same on every call, without touching the
+// caller's arguments; an accepted command line holds nothing but known options and their values.
+#include "core/pixel_encoding.h"
+#include "render/render_options.h"
+#include "tests/fuzz/fuzz_arguments.h"
+
+#include <tuple>
+
+namespace {
+
+const KnownOption known_options[] = {
+    {"help", 0, false},       {"frames", 1, true},     {"bpp", 2, true},
+    {"masks", 3, true},       {"raw", 4, true},        {"png", 5, true},
+    {"picture-png", 6, true}, {"find-frame", 7, true}, {"max-frames", 8, true},
+    {"from", 9, true},        {"every", 10, true},     {"gif", 11, true},
+    {"gif-delay", 12, true},  {"stream", 13, true},    {"version", 14, false},
+};
+
+auto fields(const ParsedOptions& p) {
+    const RenderOptions& o = p.options;
+    return std::tie(p.ok, p.show_help, p.show_version, p.error, o.frames, o.bits_per_pixel,
+                    o.red_mask, o.green_mask, o.blue_mask, o.raw_path, o.png_path,
+                    o.picture_png_path, o.find_frame_path, o.max_frames, o.first_frame, o.every,
+                    o.gif_path, o.gif_delay_cs, o.stream, o.stream_y4m);
+}
+
+// Only "--name", "--name=value" and "--name value" up to "--", with names getopt would take.
+void require_known_arguments(const ArgumentList& arguments) {
+    for (int i = 1; i < arguments.count(); ++i) {
+        const std::string& text = arguments.text(i);
+        if (text == "--")
+            return;
+        require(text.size() > 2 && text.compare(0, 2, "--") == 0);
+        const int used = option_arguments(text.substr(2), known_options);
+        require(used != 0);
+        i += used - 1;
+    }
+}
+
+void require_usable(const RenderOptions& o) {
+    require(o.bits_per_pixel == 8 || o.bits_per_pixel == 16 || o.bits_per_pixel == 24 ||
+            o.bits_per_pixel == 32);
+    require(o.frames >= 0 && o.max_frames >= 1 && o.first_frame >= 1 && o.every >= 1);
+    require(o.gif_delay_cs >= 0 && o.gif_delay_cs <= 65535);
+    require(o.gif_path.empty() || o.bits_per_pixel == 8);
+    require(!o.stream_y4m || o.stream);
+    const bool animated = !o.gif_path.empty() || o.stream;
+    require(!animated || (o.find_frame_path.empty() && o.first_frame <= o.frames));
+    if (o.bits_per_pixel == 8)
+        return;
+    // Three disjoint channels that fit the pixel, each with at least one bit.
+    const uint64_t limit = 1ull << o.bits_per_pixel;
+    require(o.red_mask < limit && o.green_mask < limit && o.blue_mask < limit);
+    require((o.red_mask & o.green_mask) == 0 && (o.red_mask & o.blue_mask) == 0 &&
+            (o.green_mask & o.blue_mask) == 0);
+    require(o.red_mask != 0 && o.green_mask != 0 && o.blue_mask != 0);
+    // The frame's pixel format puts every colour inside the masks.
+    PixelFormatInfo format;
+    derive_pixel_format(format, o.bits_per_pixel, o.red_mask, o.green_mask, o.blue_mask);
+    const uint32_t all = o.red_mask | o.green_mask | o.blue_mask;
+    for (const uint8_t level : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+        require((encode_pixel(format, level, level, level) & ~all) == 0);
+        require(encode_pixel(format, level, 0, 0) != 0 || level < 0x80);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const ArgumentList arguments("zafimu-render", data, size);
+    const ParsedOptions parsed = parse_render_options(arguments.count(), arguments.argv());
+    arguments.require_unchanged();
+    // getopt keeps state between calls; a second parse must not see any of it.
+    const ParsedOptions again = parse_render_options(arguments.count(), arguments.argv());
+    require(fields(parsed) == fields(again));
+    if (!parsed.ok) {
+        require_one_line_naming(parsed.error, arguments, known_options);
+        return 0;
+    }
+    require(parsed.error.empty());
+    if (parsed.show_help || parsed.show_version)
+        return 0;
+    require_known_arguments(arguments);
+    require_usable(parsed.options);
+    return 0;
+}

@@ -1,0 +1,80 @@
+// libFuzzer target for the X11 saver's command line: any arguments give either one line naming
+// the problem or options the saver can use, the same on every call, without touching the
+// caller's arguments; an accepted command line holds nothing but known options and their
+// values; every window id that is accepted reads back the same in decimal and in hex.
+#include "tests/fuzz/fuzz_arguments.h"
+#include "x11/saver_options.h"
+
+#include <cstdio>
+#include <tuple>
+
+namespace {
+
+const KnownOption known_options[] = {
+    {"help", 0, false},     {"h", 0, false},     {"root", 1, false},   {"window", 2, false},
+    {"window-id", 3, true}, {"delay", 4, true},  {"fps", 5, false},    {"fullscreen", 6, false},
+    {"no-shm", 7, false},   {"frames", 8, true}, {"display", 9, true}, {"version", 10, false},
+};
+
+auto fields(const ParsedSaverOptions& p) {
+    const SaverOptions& o = p.options;
+    return std::tie(p.ok, p.show_help, p.show_version, p.error, o.target, o.window_id, o.delay_us,
+                    o.show_fps, o.fullscreen, o.use_shm, o.frame_limit, o.display_name);
+}
+
+// Only "-name" or "--name", with "=value" or the value after it, up to "--".
+void require_known_arguments(const ArgumentList& arguments) {
+    for (int i = 1; i < arguments.count(); ++i) {
+        const std::string& text = arguments.text(i);
+        if (text == "--")
+            return;
+        require(text.size() >= 2 && text[0] == '-');
+        const size_t dashes = text[1] == '-' ? 2 : 1;
+        const int used = option_arguments(text.substr(dashes), known_options);
+        require(used != 0);
+        i += used - 1;
+    }
+}
+
+void require_usable(const SaverOptions& o) {
+    require(o.delay_us >= 0 && o.delay_us <= longest_frame_delay_us);
+    require(o.frame_limit >= 0);
+    require(!o.fullscreen || o.target == TargetMode::own_window);
+    require(o.target != TargetMode::window_id || (o.window_id >= 1 && o.window_id <= 0x1FFFFFFF));
+}
+
+void require_window_id_round_trip(const std::string& text) {
+    unsigned long id = 0;
+    if (!parse_window_id(text.c_str(), id))
+        return;
+    require(id >= 1 && id <= 0x1FFFFFFF);
+    for (const char* format : {"%lu", "0x%lx", "0X%lX"}) {
+        char written[32];
+        std::snprintf(written, sizeof written, format, id);
+        unsigned long back = 0;
+        require(parse_window_id(written, back) && back == id);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const ArgumentList arguments("zafimu", data, size);
+    const ParsedSaverOptions parsed = parse_saver_options(arguments.count(), arguments.argv());
+    arguments.require_unchanged();
+    // getopt keeps state between calls; a second parse must not see any of it.
+    const ParsedSaverOptions again = parse_saver_options(arguments.count(), arguments.argv());
+    require(fields(parsed) == fields(again));
+    for (int i = 1; i < arguments.count(); ++i)
+        require_window_id_round_trip(arguments.text(i));
+    if (!parsed.ok) {
+        require_one_line_naming(parsed.error, arguments, known_options);
+        return 0;
+    }
+    require(parsed.error.empty());
+    if (parsed.show_help || parsed.show_version)
+        return 0;
+    require_known_arguments(arguments);
+    require_usable(parsed.options);
+    return 0;
+}
