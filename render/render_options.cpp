@@ -2,6 +2,7 @@
 #include "render/render_options.h"
 
 #include "core/frame_scaling.h"
+#include "core/printable_line.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -97,18 +98,10 @@ const char* option_name(int code) {
 }
 
 // The message keeps to one printable line even when it quotes an argument that holds control
-// characters: each is written as \xNN.
+// characters.
 ParsedOptions failure(const std::string& message) {
     ParsedOptions parsed;
-    for (const char character : message) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F) {
-            const char digits[] = "0123456789ABCDEF";
-            parsed.error += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
-        } else {
-            parsed.error += character;
-        }
-    }
+    parsed.error = printable_line(message);
     return parsed;
 }
 

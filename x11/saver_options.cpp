@@ -1,6 +1,8 @@
 // Parsing of the saver's command line: every problem becomes one line naming it.
 #include "x11/saver_options.h"
 
+#include "core/printable_line.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,18 +15,10 @@ namespace {
 constexpr unsigned long largest_resource_id = 0x1FFFFFFF;
 
 // The message keeps to one printable line even when it quotes an argument that holds control
-// characters: each is written as \xNN.
+// characters.
 ParsedSaverOptions failure(const std::string& message) {
     ParsedSaverOptions parsed;
-    for (const char character : message) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F) {
-            const char digits[] = "0123456789ABCDEF";
-            parsed.error += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
-        } else {
-            parsed.error += character;
-        }
-    }
+    parsed.error = printable_line(message);
     return parsed;
 }
 
