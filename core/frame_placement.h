@@ -1,8 +1,10 @@
 // Where the 640x480 frame lands in a window of any size: centred, or cut to its middle when the
-// window is smaller, with the rest of the window to be painted black.
+// window is smaller, with the rest of the window to be painted black; and on a window that spans
+// several monitors, which part of it shows a frame of its own.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The frame's rectangle by its edges (not named FrameRect, which GDI takes); right and bottom are
 // one past the last column and row.
@@ -38,3 +40,13 @@ struct FramePlacement {
 // The placement of the world-sized frame for a window of the given size; sizes below 1 count as
 // empty windows.
 FramePlacement place_frame(int window_width, int window_height);
+
+// The same for a frame of any size (a scaled one); sizes below 1 count as empty.
+FramePlacement place_frame(int window_width, int window_height, int frame_width, int frame_height);
+
+// The parts of a window that show a frame each: one per monitor the window overlaps, the overlap
+// in window coordinates, in the order given; monitors with the same rectangle (mirrored outputs)
+// count once. With fewer than two such parts the whole window is the one part. `window` and
+// `monitors` are in screen coordinates.
+std::vector<PlacementRect> frame_areas(const PlacementRect& window,
+                                       const std::vector<PlacementRect>& monitors);

@@ -4,25 +4,27 @@
 #include "core/world_geometry.h"
 
 MemoryFrame::MemoryFrame(uint32_t bits_per_pixel, uint32_t red_mask, uint32_t green_mask,
-                         uint32_t blue_mask) {
+                         uint32_t blue_mask, uint32_t width, uint32_t height) {
     derive_pixel_format(format, bits_per_pixel, red_mask, green_mask, blue_mask);
-    const uint32_t pitch = world_width * format.bytes_per_pixel;
-    bytes.assign(static_cast<size_t>(pitch) * world_height, 0);
+    const uint32_t pitch = width * format.bytes_per_pixel;
+    bytes.assign(static_cast<size_t>(pitch) * height, 0);
     target.pixels = bytes.data();
     target.pitch = static_cast<int32_t>(pitch);
-    target.width = world_width;
-    target.height = world_height;
+    target.width = width;
+    target.height = height;
 }
 
 RgbImage frame_to_image(const MemoryFrame& frame) {
+    const int width = static_cast<int>(frame.target.width);
+    const int height = static_cast<int>(frame.target.height);
     RgbImage image;
-    image.width = world_width;
-    image.height = world_height;
-    image.rgb.resize(static_cast<size_t>(world_width) * world_height * 3);
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(static_cast<size_t>(width) * height * 3);
     uint8_t* out = image.rgb.data();
-    for (int y = 0; y < world_height; ++y) {
+    for (int y = 0; y < height; ++y) {
         const uint8_t* row = frame.bytes.data() + static_cast<size_t>(y) * frame.target.pitch;
-        for (int x = 0; x < world_width; ++x) {
+        for (int x = 0; x < width; ++x) {
             uint32_t value =
                 load_pixel(row + x * frame.format.bytes_per_pixel, frame.format.bytes_per_pixel);
             RgbColour colour = decode_pixel(frame.format, value);

@@ -3,20 +3,22 @@
 
 #include "core/picture.h"
 #include "core/pixel_encoding.h"
+#include "core/world_geometry.h"
 #include "render/png_output.h"
 
 #include <cstdint>
 #include <vector>
 
-// A 640x480 frame owned by the caller, rows packed at 640 x bytes per pixel.
+// A frame owned by the caller, 640x480 unless it holds a scaled frame, rows packed at its width x
+// bytes per pixel.
 struct MemoryFrame {
     PixelFormatInfo format;
     std::vector<uint8_t> bytes;
     FrameTarget target;
 
     // Derives the format from a depth and masks exactly as a display would report them.
-    MemoryFrame(uint32_t bits_per_pixel, uint32_t red_mask, uint32_t green_mask,
-                uint32_t blue_mask);
+    MemoryFrame(uint32_t bits_per_pixel, uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask,
+                uint32_t width = world_width, uint32_t height = world_height);
 };
 
 // The colours that the frame's pixel values show.

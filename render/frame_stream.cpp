@@ -1,8 +1,6 @@
 // Raw and y4m frame streams.
 #include "render/frame_stream.h"
 
-#include "core/world_geometry.h"
-
 #include <cmath>
 #include <vector>
 
@@ -17,11 +15,12 @@ YCbCr to_ycbcr(uint8_t red, uint8_t green, uint8_t blue) {
     return {static_cast<uint8_t>(y), static_cast<uint8_t>(cb), static_cast<uint8_t>(cr)};
 }
 
-bool write_stream_header(std::FILE* stream, StreamFormat format, long steps_per_frame) {
+bool write_stream_header(std::FILE* stream, StreamFormat format, long steps_per_frame, int width,
+                         int height) {
     if (format == StreamFormat::raw)
         return true;
     return std::fprintf(stream, "YUV4MPEG2 W%d H%d F60:%ld Ip A1:1 C444 XCOLORRANGE=LIMITED\n",
-                        world_width, world_height, steps_per_frame) > 0;
+                        width, height, steps_per_frame) > 0;
 }
 
 bool write_stream_frame(std::FILE* stream, StreamFormat format, const MemoryFrame& frame) {
@@ -29,7 +28,7 @@ bool write_stream_frame(std::FILE* stream, StreamFormat format, const MemoryFram
         return std::fwrite(frame.bytes.data(), 1, frame.bytes.size(), stream) == frame.bytes.size();
 
     const RgbImage image = frame_to_image(frame);
-    const size_t plane = static_cast<size_t>(world_width) * world_height;
+    const size_t plane = static_cast<size_t>(frame.target.width) * frame.target.height;
     std::vector<uint8_t> planes(plane * 3);
     for (size_t i = 0; i < plane; ++i) {
         const uint8_t* rgb = image.rgb.data() + i * 3;

@@ -2,7 +2,6 @@
 #include "render/gif_output.h"
 
 #include "core/pixel_encoding.h"
-#include "core/world_geometry.h"
 
 #include <cstring>
 #include <gif_lib.h>
@@ -23,25 +22,26 @@ struct ChangedRect {
 
 // The smallest rectangle that holds every pixel that differs; 1x1 at the origin when none does,
 // since a GIF frame needs at least one pixel to carry its delay.
-ChangedRect changed_rect(const std::vector<uint8_t>& before, const uint8_t* pixels, int32_t pitch) {
-    int left = world_width;
+ChangedRect changed_rect(const std::vector<uint8_t>& before, const uint8_t* pixels, int32_t pitch,
+                         int width, int height) {
+    int left = width;
     int right = -1;
-    int top = world_height;
+    int top = height;
     int bottom = -1;
-    for (int y = 0; y < world_height; ++y) {
+    for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + static_cast<intptr_t>(y) * pitch;
-        const uint8_t* old_row = before.data() + static_cast<size_t>(y) * world_width;
-        if (std::memcmp(row, old_row, world_width) == 0)
+        const uint8_t* old_row = before.data() + static_cast<size_t>(y) * width;
+        if (std::memcmp(row, old_row, static_cast<size_t>(width)) == 0)
             continue;
         top = y < top ? y : top;
         bottom = y;
-        for (int x = 0; x < world_width; ++x) {
+        for (int x = 0; x < width; ++x) {
             if (row[x] != old_row[x]) {
                 left = x < left ? x : left;
                 break;
             }
         }
-        for (int x = world_width - 1; x >= 0; --x) {
+        for (int x = width - 1; x >= 0; --x) {
             if (row[x] != old_row[x]) {
                 right = x > right ? x : right;
                 break;
@@ -62,12 +62,14 @@ GifAnimationWriter::~GifAnimationWriter() {
     }
 }
 
-bool GifAnimationWriter::open(std::FILE* stream, int delay_cs) {
+bool GifAnimationWriter::open(std::FILE* stream, int delay_cs, int width, int height) {
     int error = 0;
     gif_ = EGifOpen(stream, write_to_stream, &error);
     if (gif_ == nullptr)
         return false;
     delay_cs_ = delay_cs;
+    width_ = width;
+    height_ = height;
     EGifSetGifVersion(gif_, true);
 
     PaletteEntries entries;
@@ -78,7 +80,7 @@ bool GifAnimationWriter::open(std::FILE* stream, int delay_cs) {
     ColorMapObject* colour_map = GifMakeMapObject(palette_size, colours);
     if (colour_map == nullptr)
         return false;
-    failed_ = EGifPutScreenDesc(gif_, world_width, world_height, 8, 0, colour_map) != GIF_OK;
+    failed_ = EGifPutScreenDesc(gif_, width_, height_, 8, 0, colour_map) != GIF_OK;
     GifFreeMapObject(colour_map);
 
     // The application extension that makes viewers loop: "NETSCAPE2.0", sub-block 1, count 0.
@@ -89,15 +91,15 @@ bool GifAnimationWriter::open(std::FILE* stream, int delay_cs) {
               EGifPutExtensionBlock(gif_, sizeof application, application) != GIF_OK ||
               EGifPutExtensionBlock(gif_, sizeof loop_forever, loop_forever) != GIF_OK ||
               EGifPutExtensionTrailer(gif_) != GIF_OK;
-    previous_.assign(static_cast<size_t>(world_width) * world_height, 0);
+    previous_.assign(static_cast<size_t>(width_) * height_, 0);
     return !failed_;
 }
 
 bool GifAnimationWriter::add_frame(const uint8_t* pixels, int32_t pitch) {
     if (gif_ == nullptr || failed_)
         return false;
-    const ChangedRect rect = has_previous_ ? changed_rect(previous_, pixels, pitch)
-                                           : ChangedRect{0, 0, world_width, world_height};
+    const ChangedRect rect = has_previous_ ? changed_rect(previous_, pixels, pitch, width_, height_)
+                                           : ChangedRect{0, 0, width_, height_};
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT; // later frames draw over this one
     control.UserInputFlag = false;
@@ -120,9 +122,9 @@ bool GifAnimationWriter::add_frame(const uint8_t* pixels, int32_t pitch) {
             return false;
         }
     }
-    for (int y = 0; y < world_height; ++y)
-        std::memcpy(previous_.data() + static_cast<size_t>(y) * world_width,
-                    pixels + static_cast<intptr_t>(y) * pitch, world_width);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(previous_.data() + static_cast<size_t>(y) * width_,
+                    pixels + static_cast<intptr_t>(y) * pitch, static_cast<size_t>(width_));
     has_previous_ = true;
     return true;
 }

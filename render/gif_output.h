@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/world_geometry.h"
+
 struct GifFileType;
 
 class GifAnimationWriter {
@@ -15,12 +17,13 @@ class GifAnimationWriter {
     GifAnimationWriter& operator=(const GifAnimationWriter&) = delete;
     ~GifAnimationWriter();
 
-    // Starts a 640x480 GIF that loops forever and shows each frame for `delay_cs` hundredths of
-    // a second. False if giflib reported an error.
-    bool open(std::FILE* stream, int delay_cs);
+    // Starts a GIF of width x height pixels (the frame's size unless it is scaled) that loops
+    // forever and shows each frame for `delay_cs` hundredths of a second. False if giflib
+    // reported an error.
+    bool open(std::FILE* stream, int delay_cs, int width = world_width, int height = world_height);
 
-    // Adds a 640x480 frame of 8-bit palette indices, rows `pitch` bytes apart. Only the
-    // rectangle that changed since the previous frame is stored; the rest stays on screen.
+    // Adds a frame of 8-bit palette indices of the GIF's size, rows `pitch` bytes apart. Only
+    // the rectangle that changed since the previous frame is stored; the rest stays on screen.
     bool add_frame(const uint8_t* pixels, int32_t pitch);
 
     // Writes the trailer; false if this or any earlier write failed.
@@ -29,6 +32,8 @@ class GifAnimationWriter {
   private:
     GifFileType* gif_ = nullptr;
     int delay_cs_ = 0;
+    int width_ = 0;
+    int height_ = 0;
     bool failed_ = false;
     std::vector<uint8_t> previous_; // the frame as a viewer shows it now, packed rows
     bool has_previous_ = false;

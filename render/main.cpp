@@ -2,6 +2,7 @@
 // writes the last frame (raw or PNG), a range of frames (animated GIF, raw or y4m stream) and, if
 // asked, the picture itself.
 #include "core/frame.h"
+#include "core/frame_scaling.h"
 #include "core/monotonic_clock.h"
 #include "core/world_setup.h"
 #include "render/frame_image.h"
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -58,20 +60,46 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::
     return ok;
 }
 
+// The frame the step draws, and what the outputs take: the frame itself or, with --scale, its
+// enlargement.
+struct Frames {
+    MemoryFrame frame;
+    std::optional<MemoryFrame> enlarged;
+    int scale;
+
+    explicit Frames(const RenderOptions& options)
+        : frame(options.bits_per_pixel, options.red_mask, options.green_mask, options.blue_mask),
+          scale(options.scale) {
+        if (scale > 1)
+            enlarged.emplace(options.bits_per_pixel, options.red_mask, options.green_mask,
+                             options.blue_mask, world_width * scale, world_height * scale);
+    }
+
+    const MemoryFrame& output() const { return enlarged ? *enlarged : frame; }
+
+    // Steps the world into the frame and scales it for the outputs.
+    const MemoryFrame& next(ParticleWorld& world) {
+        render_frame_into(world, frame.target, frame.format);
+        if (enlarged)
+            enlarge_frame(frame.target, frame.format.bytes_per_pixel, scale, enlarged->target);
+        return output();
+    }
+};
+
 // Steps the world until a frame equals the wanted bytes; prints its number.
-int find_frame(const RenderOptions& options, MemoryFrame& frame) {
+int find_frame(const RenderOptions& options, Frames& frames) {
     std::vector<uint8_t> wanted;
     std::string error;
     if (!read_whole_file(options.find_frame_path, wanted, error))
         return fail(error);
-    if (wanted.size() != frame.bytes.size())
+    const size_t frame_size = frames.output().bytes.size();
+    if (wanted.size() != frame_size)
         return fail("'" + options.find_frame_path + "' holds " + std::to_string(wanted.size()) +
-                    " bytes, a frame at this depth has " + std::to_string(frame.bytes.size()));
+                    " bytes, a frame at this depth and scale has " + std::to_string(frame_size));
     ParticleWorld& world = the_world();
     setup_world(world, the_pools(), embedded_picture());
     for (long number = 1; number <= options.max_frames; ++number) {
-        render_frame_into(world, frame.target, frame.format);
-        if (frame.bytes == wanted) {
+        if (frames.next(world).bytes == wanted) {
             std::printf("frame %ld\n", number);
             return 0;
         }
@@ -86,14 +114,14 @@ bool in_animated_range(const RenderOptions& options, long number) {
 
 // Steps frames 1..N; the frames of the animated range also go to the GIF and the stream, when
 // they are given.
-bool render_frames(const RenderOptions& options, MemoryFrame& frame, GifAnimationWriter* gif,
+bool render_frames(const RenderOptions& options, Frames& frames, GifAnimationWriter* gif,
                    std::FILE* stream, std::string& error) {
     ParticleWorld& world = the_world();
     setup_world(world, the_pools(), embedded_picture());
     const StreamFormat format = options.stream_y4m ? StreamFormat::y4m : StreamFormat::raw;
     ProgressBar progress(stderr, isatty(STDERR_FILENO) == 1, options.frames, monotonic_us());
     for (long number = 1; number <= options.frames; ++number) {
-        render_frame_into(world, frame.target, frame.format);
+        const MemoryFrame& frame = frames.next(world);
         if (in_animated_range(options, number)) {
             if (gif != nullptr && !gif->add_frame(frame.bytes.data(), frame.target.pitch)) {
                 error = "cannot write '" + options.gif_path + "'";
@@ -157,16 +185,18 @@ int main(int argc, char** argv) {
         !write_png_file(options.picture_png_path, picture_to_image(embedded_picture()), error))
         return fail(error);
 
-    MemoryFrame frame(options.bits_per_pixel, options.red_mask, options.green_mask,
-                      options.blue_mask);
+    Frames frames(options);
+    const MemoryFrame& output = frames.output();
+    const int width = static_cast<int>(output.target.width);
+    const int height = static_cast<int>(output.target.height);
     if (!options.find_frame_path.empty())
-        return find_frame(options, frame);
+        return find_frame(options, frames);
 
     std::FILE* stream = nullptr;
     if (options.stream) {
         stream = stdout;
         if (!write_stream_header(stream, options.stream_y4m ? StreamFormat::y4m : StreamFormat::raw,
-                                 options.every))
+                                 options.every, width, height))
             return fail("cannot write frames to standard output");
     }
     std::string render_error;
@@ -177,9 +207,9 @@ int main(int argc, char** argv) {
             options.gif_path,
             [&](std::FILE* file) {
                 GifAnimationWriter gif;
-                const bool opened = gif.open(file, delay);
+                const bool opened = gif.open(file, delay, width, height);
                 const bool rendered =
-                    opened && render_frames(options, frame, &gif, stream, render_error);
+                    opened && render_frames(options, frames, &gif, stream, render_error);
                 return gif.close() && rendered;
             },
             error);
@@ -187,16 +217,16 @@ int main(int argc, char** argv) {
             return fail(render_error);
         if (!written)
             return fail(error);
-    } else if (!render_frames(options, frame, nullptr, stream, render_error)) {
+    } else if (!render_frames(options, frames, nullptr, stream, render_error)) {
         return fail(render_error);
     }
     if (stream != nullptr && std::fflush(stream) != 0)
         return fail("cannot write frames to standard output");
 
-    if (!options.raw_path.empty() && !write_raw_file(options.raw_path, frame, error))
+    if (!options.raw_path.empty() && !write_raw_file(options.raw_path, output, error))
         return fail(error);
     if (!options.png_path.empty() &&
-        !write_png_file(options.png_path, frame_to_image(frame), error))
+        !write_png_file(options.png_path, frame_to_image(output), error))
         return fail(error);
     return 0;
 }

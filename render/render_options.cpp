@@ -1,6 +1,9 @@
 // Parsing of the renderer's command line: every problem becomes one line naming it.
 #include "render/render_options.h"
 
+#include "core/frame_scaling.h"
+#include "core/printable_line.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +64,7 @@ enum class RenderOption {
     gif,
     gif_delay,
     stream,
+    scale,
     version,
 };
 
@@ -79,6 +83,7 @@ constexpr option long_options[] = {
     {"gif", required_argument, nullptr, int(RenderOption::gif)},
     {"gif-delay", required_argument, nullptr, int(RenderOption::gif_delay)},
     {"stream", required_argument, nullptr, int(RenderOption::stream)},
+    {"scale", required_argument, nullptr, int(RenderOption::scale)},
     {"version", no_argument, nullptr, int(RenderOption::version)},
     {nullptr, 0, nullptr, 0},
 };
@@ -93,18 +98,10 @@ const char* option_name(int code) {
 }
 
 // The message keeps to one printable line even when it quotes an argument that holds control
-// characters: each is written as \xNN.
+// characters.
 ParsedOptions failure(const std::string& message) {
     ParsedOptions parsed;
-    for (const char character : message) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F) {
-            const char digits[] = "0123456789ABCDEF";
-            parsed.error += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
-        } else {
-            parsed.error += character;
-        }
-    }
+    parsed.error = printable_line(message);
     return parsed;
 }
 
@@ -115,7 +112,7 @@ const char* render_usage() {
            "                     [--raw FILE] [--png FILE] [--picture-png FILE]\n"
            "                     [--find-frame FILE [--max-frames N]]\n"
            "                     [--from F] [--every K] [--gif FILE [--gif-delay CS]]\n"
-           "                     [--stream raw|y4m]\n"
+           "                     [--stream raw|y4m] [--scale K]\n"
            "       zafimu-render --help | --version\n"
            "  --frames N          step the world N times after set-up (default 1)\n"
            "  --bpp B             bits per pixel of the frame (default 32)\n"
@@ -131,6 +128,8 @@ const char* render_usage() {
            "  --gif FILE          write frames F..N as an animated GIF (at 8 bits per pixel)\n"
            "  --gif-delay CS      hundredths of a second per GIF frame (default: real time)\n"
            "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
+           "  --scale K           every output (and --find-frame) at K times the size, each\n"
+           "                      pixel a K x K square (1 to 8, default 1)\n"
            "A FILE of - is standard output; a device, pipe or socket is written in place, a\n"
            "regular file replaced whole or not at all.\n"
            "A progress bar appears on standard error for long renders when it is a terminal.\n";
@@ -235,6 +234,14 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
         case RenderOption::find_frame:
             options.find_frame_path = value;
             break;
+        case RenderOption::scale: {
+            long scale = 0;
+            if (!parse_count(value, scale) || scale < 1 || scale > largest_frame_scale)
+                return failure(std::string("--scale needs a whole number from 1 to 8, not '") +
+                               value + "'");
+            options.scale = static_cast<int>(scale);
+            break;
+        }
         case RenderOption::raw:
             options.raw_path = value;
             break;

@@ -10,7 +10,7 @@ native_packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind
   clang clang-format libclang-rt-14-dev
-  libpng-dev libgif-dev libx11-dev libxext-dev
+  libpng-dev libgif-dev libx11-dev libxext-dev libxinerama-dev
 )
 windows_packages=(
   mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
@@ -18,7 +18,7 @@ windows_packages=(
   wine wine32 wine64 libwine libwine:i386
 )
 desktop_packages=(
-  xvfb x11-utils x11-xserver-utils xdotool imagemagick
+  xvfb xserver-xephyr x11-utils x11-xserver-utils xdotool imagemagick
   xscreensaver locales fonts-ipafont-gothic procps xrestop
 )
 # The Debian package and the Windows download: building, checking and testing them.

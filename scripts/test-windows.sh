@@ -50,6 +50,12 @@ for dll in $dlls; do
     *) echo "FAIL: zafimu.scr imports $dll" >&2; exit 1 ;;
   esac
 done
+# Nor any of the monitor functions that Windows 95's USER32 lacks.
+monitor_functions='MonitorFrom(Point|Rect|Window)|GetMonitorInfo[AW]|EnumDisplay(Monitors|Devices[AW])'
+if newer=$(grep -owE "$monitor_functions" <<<"$pe_facts"); then
+  echo "FAIL: zafimu.scr imports $(echo $newer)" >&2
+  exit 1
+fi
 
 source "$here/scripts/wine-session.sh"
 wine_session_start 24
@@ -79,5 +85,13 @@ echo "== a 600x400 screen, smaller than the frame"
 wine_session_screen=600x400
 wine_session_set_depth 24
 e2e i686 small
+echo "== two monitors (Xephyr with Xinerama), the primary one larger, then smaller"
+wine_session_screen=1024x768
+wine_session_set_depth 24
+for heads in "1024x768 800x600" "800x600 1024x768"; do
+  wine_session_two_heads $heads
+  e2e i686 monitors
+  wine_session_one_head
+done
 wine_session_stop
 exit $status

@@ -83,6 +83,16 @@ void on_create(HWND window) {
     display.client_width = static_cast<uint32_t>(client.right - client.left);
     display.client_height = static_cast<uint32_t>(client.bottom - client.top);
     display.window = window;
+    if (the_shell().preview_mode) {
+        display.primary_monitor = client;
+        display.client_origin = {0, 0};
+    } else {
+        // The primary monitor's size, on every Windows from 95 on; it always starts at (0, 0).
+        display.primary_monitor = {0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                   GetSystemMetrics(SM_CYSCREEN)};
+        display.client_origin = {0, 0};
+        ClientToScreen(window, &display.client_origin);
+    }
     compute_layout();
     if (the_shell().preview_mode) {
         load_preview_bitmap(window);
@@ -106,9 +116,12 @@ void on_destroy() {
 
 void compute_layout() {
     DisplayState& display = the_display();
-    const FrameEdges place = centred_frame_rect(display.client_width, display.client_height,
+    const RECT& monitor = display.primary_monitor;
+    const FrameEdges place = centred_frame_rect(static_cast<uint32_t>(monitor.right - monitor.left),
+                                                static_cast<uint32_t>(monitor.bottom - monitor.top),
                                                 display.frame_width, display.frame_height);
-    display.dest_rect = {place.left, place.top, place.right, place.bottom};
+    display.dest_rect = {monitor.left + place.left, monitor.top + place.top,
+                         monitor.left + place.right, monitor.top + place.bottom};
     display.source_rect = {0, 0, static_cast<LONG>(display.frame_width),
                            static_cast<LONG>(display.frame_height)};
 }

@@ -8,7 +8,7 @@
 // message WM_USER, then passes every message on to default_saver_proc and returns its result.
 LRESULT CALLBACK animation_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-// Centres the frame in the client area (signed, so a small client area shows the middle).
+// Centres the frame on the primary monitor (signed, so a small monitor shows the middle).
 void compute_layout();
 
 // Afterwards either direct_draw and every display object exist and the world is set up, or

@@ -10,6 +10,7 @@
 
 #include "core/pixel_encoding.h"
 #include "core/world_geometry.h"
+#include "windows/frame_pacing.h"
 
 // Size of the off-screen frame: the world's size.
 constexpr uint32_t frame_surface_width = world_width;
@@ -19,11 +20,16 @@ struct DisplayState {
     HWND window = nullptr; // the saver window, stored at WM_CREATE and never changed
     uint32_t client_width = 0;
     uint32_t client_height = 0;
+    // The full-screen window covers every monitor; the frame goes on the primary one, whose
+    // top-left corner is the screen's origin (0, 0) and the primary surface's. Both in screen
+    // coordinates, taken at WM_CREATE; in preview mode the client area stands for the monitor.
+    RECT primary_monitor = {0, 0, 0, 0};
+    POINT client_origin = {0, 0}; // the client area's top-left corner
     uint32_t frame_width = frame_surface_width;
     uint32_t frame_height = frame_surface_height;
     RECT source_rect = {0, 0, static_cast<LONG>(frame_surface_width),
                         static_cast<LONG>(frame_surface_height)};
-    RECT dest_rect = {0, 0, 0, 0}; // the frame's place in the client area, centred
+    RECT dest_rect = {0, 0, 0, 0}; // the frame's place on the screen: centred on primary_monitor
 
     // Present exactly while the display is set up. The objects below are created through it
     // and go with it; every use of them is guarded by direct_draw.
@@ -39,11 +45,20 @@ struct DisplayState {
     FrameTarget frame_target;
     PaletteEntries palette_entries = {};
 
-    uint32_t frame_timer = 0; // timeSetEvent's identifier, 0 when there is none
+    // timeSetEvent's identifier, 0 when there is none; a slower timer replaces the first one
+    // once the timer paces the frames.
+    uint32_t frame_timer = 0;
     // 1 from a tick's decision to post a frame until that frame is drawn. Shared with the
     // timer's thread, which sets it (and clears it again if the post failed); the window's
     // thread clears it at the end of a frame.
     std::atomic<uint32_t> frame_pending{0};
+    // Where the wait for the vertical blank does not wait, the timer paces the frames instead:
+    // the window's thread judges the waits and then sets frame_interval_us to one refresh period;
+    // from then on the timer's thread posts at most one frame per period (frame_schedule, its own).
+    uint32_t refresh_period_us = 0; // of the display, taken when the timer starts
+    VerticalBlankCheck vertical_blank_check;
+    std::atomic<uint32_t> frame_interval_us{0}; // 0 while the vertical blank paces the frames
+    FrameSchedule frame_schedule;
 
     HBITMAP preview_bitmap = nullptr;
     int32_t preview_bitmap_width = 0;

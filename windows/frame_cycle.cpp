@@ -3,9 +3,12 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
+
 #include "core/particle_step.h"
 #include "core/particle_world.h"
 #include "windows/display_state.h"
+#include "windows/frame_clock.h"
 
 namespace {
 
@@ -24,16 +27,49 @@ void restore_if_lost(DisplayState& display, HRESULT result) {
     display.offscreen_surface->Restore();
 }
 
+UINT start_periodic_timer(UINT delay, UINT resolution) {
+    return timeSetEvent(delay, resolution, frame_timer_callback, 0,
+                        TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+}
+
+// Once the timer paces the frames, ticks a quarter of a refresh period apart still give every
+// period its frame, with a fraction of the wake-ups of the minimum period.
+void slow_the_timer(DisplayState& display) {
+    const UINT minimum = minimum_timer_period();
+    const UINT delay = std::max<UINT>(minimum, display.refresh_period_us / 4000);
+    if (display.frame_timer == 0 || delay <= minimum)
+        return;
+    // The old timer goes first, so that two timers never post at once.
+    timeKillEvent(display.frame_timer);
+    display.frame_timer = start_periodic_timer(delay, minimum);
+    if (display.frame_timer == 0)
+        display.frame_timer = start_periodic_timer(minimum, minimum);
+    if (display.frame_timer == 0)
+        timeEndPeriod(minimum); // as in start_frame_timer: nothing is left to stop
+}
+
+// Where the wait comes back at once (some drivers, virtual machines, remote sessions), nothing
+// else would hold the cycle to the display's refresh: from then on the timer paces the frames.
+void note_vertical_blank_wait(DisplayState& display, bool succeeded) {
+    if (display.frame_interval_us.load() != 0)
+        return;
+    if (!wait_does_not_wait(display.vertical_blank_check, succeeded, frame_clock_us(),
+                            display.refresh_period_us))
+        return;
+    display.frame_interval_us.store(display.refresh_period_us);
+    slow_the_timer(display);
+}
+
 } // namespace
 
 static_assert(sizeof(TIMECAPS) == 8, "the timer capabilities record the platform expects");
 
 void start_frame_timer() {
     DisplayState& display = the_display();
+    display.refresh_period_us = refresh_period_us(display_refresh_rate());
     UINT period = minimum_timer_period();
     timeBeginPeriod(period);
-    display.frame_timer = timeSetEvent(period, period, frame_timer_callback, 0,
-                                       TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+    display.frame_timer = start_periodic_timer(period, period);
     // Without a timer stop_frame_timer has nothing to stop, so the resolution is lowered here.
     if (display.frame_timer == 0)
         timeEndPeriod(period);
@@ -50,6 +86,9 @@ void stop_frame_timer() {
 void CALLBACK frame_timer_callback(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
     DisplayState& display = the_display();
     if (display.frame_pending.load() != 0)
+        return;
+    const uint32_t interval = display.frame_interval_us.load();
+    if (interval != 0 && !take_frame_slot(display.frame_schedule, frame_clock_us(), interval))
         return;
     display.frame_pending.store(1);
     // A frame that was never posted is not pending: the next tick must try again.
@@ -80,7 +119,8 @@ void render_frame() {
         restore_if_lost(display, lock);
     }
 
-    display.direct_draw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    const HRESULT wait = display.direct_draw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    note_vertical_blank_wait(display, wait == DD_OK);
     restore_if_lost(display,
                     display.primary_surface->Blt(&display.dest_rect, display.offscreen_surface,
                                                  &display.source_rect, DDBLT_WAIT, nullptr));

@@ -21,8 +21,8 @@ constexpr int failure_text_length = 22;
 static_assert(sizeof direct_draw_failed_text == failure_text_length + 1, "22 bytes and a zero");
 static_assert(sizeof depth_unsupported_text == failure_text_length + 1, "22 bytes and a zero");
 
-// The failure text starts this far left of the client area's centre.
-constexpr uint32_t failure_text_left_of_centre = 80;
+// The failure text starts this far left of the primary monitor's centre.
+constexpr int failure_text_left_of_centre = 80;
 
 void paint_preview(HDC dc, const DisplayState& display) {
     const int width = static_cast<int>(display.client_width);
@@ -42,11 +42,15 @@ void paint_preview(HDC dc, const DisplayState& display) {
     DeleteDC(picture_dc);
 }
 
-// Drawn with the context's default attributes: black on opaque white, top-left at (x, y).
+// Drawn with the context's default attributes: black on opaque white, top-left at (x, y), where
+// the frame would be: near the centre of the primary monitor.
 void paint_failure_text(HDC dc, const DisplayState& display) {
     const char* text = display.depth_unsupported ? depth_unsupported_text : direct_draw_failed_text;
-    const int x = static_cast<int>(display.client_width / 2 - failure_text_left_of_centre);
-    const int y = static_cast<int>(display.client_height / 2);
+    const RECT& monitor = display.primary_monitor;
+    const int centre_x = monitor.left + (monitor.right - monitor.left) / 2;
+    const int centre_y = monitor.top + (monitor.bottom - monitor.top) / 2;
+    const int x = centre_x - display.client_origin.x - failure_text_left_of_centre;
+    const int y = centre_y - display.client_origin.y;
     text_out_cp932(dc, x, y, text, failure_text_length, the_shell().is_win9x == 0);
 }
 

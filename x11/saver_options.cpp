@@ -1,6 +1,8 @@
 // Parsing of the saver's command line: every problem becomes one line naming it.
 #include "x11/saver_options.h"
 
+#include "core/printable_line.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,18 +15,10 @@ namespace {
 constexpr unsigned long largest_resource_id = 0x1FFFFFFF;
 
 // The message keeps to one printable line even when it quotes an argument that holds control
-// characters: each is written as \xNN.
+// characters.
 ParsedSaverOptions failure(const std::string& message) {
     ParsedSaverOptions parsed;
-    for (const char character : message) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F) {
-            const char digits[] = "0123456789ABCDEF";
-            parsed.error += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
-        } else {
-            parsed.error += character;
-        }
-    }
+    parsed.error = printable_line(message);
     return parsed;
 }
 
@@ -40,6 +34,7 @@ enum class SaverOption {
     no_shm,
     frames,
     display,
+    scale,
     version,
 };
 
@@ -55,6 +50,7 @@ constexpr option long_options[] = {
     {"no-shm", no_argument, nullptr, int(SaverOption::no_shm)},
     {"frames", required_argument, nullptr, int(SaverOption::frames)},
     {"display", required_argument, nullptr, int(SaverOption::display)},
+    {"scale", required_argument, nullptr, int(SaverOption::scale)},
     {"version", no_argument, nullptr, int(SaverOption::version)},
     {nullptr, 0, nullptr, 0},
 };
@@ -78,6 +74,19 @@ bool parse_bounded(const char* text, long largest, long& value) {
     if (errno != 0 || *end != '\0' || parsed > largest)
         return false;
     value = parsed;
+    return true;
+}
+
+// "auto" or a whole multiple from 1 to largest_frame_scale.
+bool parse_scale(const char* text, int& scale) {
+    if (std::strcmp(text, "auto") == 0) {
+        scale = auto_frame_scale;
+        return true;
+    }
+    long multiple = 0;
+    if (!parse_bounded(text, largest_frame_scale, multiple) || multiple < 1)
+        return false;
+    scale = static_cast<int>(multiple);
     return true;
 }
 
@@ -105,12 +114,12 @@ bool parse_window_id(const char* text, unsigned long& id) {
 
 const char* saver_synopsis() {
     return "usage: zafimu [-window | -root | -window-id ID] [-delay MICROSECONDS] [-fps] "
-           "[-fullscreen] [-no-shm] [-frames N] [-display NAME]";
+           "[-fullscreen] [-scale N|auto] [-no-shm] [-frames N] [-display NAME]";
 }
 
 const char* saver_usage() {
     return "usage: zafimu [-window | -root | -window-id ID] [-delay MICROSECONDS] [-fps]\n"
-           "              [-fullscreen] [-no-shm] [-frames N] [-display NAME]\n"
+           "              [-fullscreen] [-scale N|auto] [-no-shm] [-frames N] [-display NAME]\n"
            "  -window          draw in a window of its own (the default)\n"
            "  -root            draw in $XSCREENSAVER_WINDOW when set, else in the root window\n"
            "  -window-id ID    draw in an existing window (decimal or 0x hex id)\n"
@@ -119,6 +128,9 @@ const char* saver_usage() {
            "  -fps             show the measured frame rate\n"
            "  -fullscreen      cover the screen and hide the pointer; a key, a button or moving\n"
            "                   the pointer by more than 4 pixels ends it\n"
+           "  -scale N|auto    show each frame pixel as an N x N square (1 to 8); auto (the\n"
+           "                   default): the largest that fits, and a window smaller than the\n"
+           "                   frame shows all of it, reduced\n"
            "  -no-shm          copy frames with plain XPutImage even when MIT-SHM is offered\n"
            "  -frames N        end after N frames (default: run until stopped)\n"
            "  -display NAME    the X display to use (default $DISPLAY)\n"
@@ -199,6 +211,12 @@ ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
             if (*value == '\0')
                 return failure("-display needs a non-empty display name");
             options.display_name = value;
+            break;
+        case SaverOption::scale:
+            if (!parse_scale(value, options.scale))
+                return failure(std::string("-scale needs auto or a whole number from 1 to 8, "
+                                           "not '") +
+                               value + "'");
             break;
         }
     }

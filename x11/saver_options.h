@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/frame_scaling.h"
+
 // Where the frames go.
 enum class TargetMode {
     own_window, // a window of its own (the default)
@@ -19,10 +21,11 @@ struct SaverOptions {
     unsigned long window_id = 0;            // set when target is window_id
     long delay_us = default_frame_delay_us; // time from the start of one frame to the next
     bool show_fps = false;
-    bool fullscreen = false;  // own window only
-    bool use_shm = true;      // MIT-SHM when the server offers it
-    long frame_limit = 0;     // end after this many frames; 0: run until stopped
-    std::string display_name; // empty: $DISPLAY
+    bool fullscreen = false;      // own window only
+    bool use_shm = true;          // MIT-SHM when the server offers it
+    long frame_limit = 0;         // end after this many frames; 0: run until stopped
+    int scale = auto_frame_scale; // whole multiple 1 to 8, or the largest that fits
+    std::string display_name;     // empty: $DISPLAY
 };
 
 struct ParsedSaverOptions {

@@ -7,7 +7,9 @@
 
 #include "core/frame.h"
 #include "core/frame_placement.h"
+#include "core/frame_scaling.h"
 #include "core/monotonic_clock.h"
+#include "core/world_geometry.h"
 #include "core/world_setup.h"
 #include "x11/frame_rate.h"
 #include "x11/x11_errors.h"
@@ -23,6 +25,7 @@
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -60,14 +63,45 @@ void drain(int descriptor, size_t record_size) {
     }
 }
 
+// ---- Layout ----------------------------------------------------------------------------------
+
+// One frame in the window: where it goes and at which scale.
+struct ShownFrame {
+    FramePlacement placement;
+    FrameScale scale;
+};
+
+// Where the window shows frames: one centred on each monitor it spans, else one in its centre;
+// each scaled for its part of the window.
+std::vector<ShownFrame> lay_out_frames(const SaverWindow& saver, int requested_scale) {
+    std::vector<PlacementRect> areas = {{0, 0, saver.width, saver.height}};
+    if (saver.spans_monitors)
+        areas = frame_areas(window_in_root(saver), query_monitors(saver.display));
+    std::vector<ShownFrame> frames;
+    for (const PlacementRect& area : areas) {
+        ShownFrame frame;
+        frame.scale = choose_frame_scale(requested_scale, area.width, area.height);
+        frame.placement =
+            place_frame(area.width, area.height, scaled_length(world_width, frame.scale),
+                        scaled_length(world_height, frame.scale));
+        frame.placement.shown.x += area.x;
+        frame.placement.shown.y += area.y;
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
 // ---- Window events ---------------------------------------------------------------------------
 
 struct LoopState {
     bool running = true;
     bool failed = false;
     bool frame_wanted = true;    // the first frame is drawn at once
-    bool borders_stale = true;   // the area around the frame needs painting black
+    bool borders_stale = true;   // the window outside the frames needs painting black
     bool repaint_wanted = false; // show the current image again without stepping
+    bool layout_stale = true;    // the window changed: where the frames go is to be worked out
+    bool scaled_stale = false;   // new scaled images wait for the frame
+    std::vector<ShownFrame> frames;
     long frames_presented = 0;
 };
 
@@ -81,12 +115,11 @@ void handle_window_event(const SaverOptions& options, SaverWindow& saver, const 
         }
         break;
     case ConfigureNotify:
-        if (event.xconfigure.window == saver.window &&
-            (event.xconfigure.width != saver.width || event.xconfigure.height != saver.height)) {
+        // Moves count too: they can take the window to other monitors.
+        if (event.xconfigure.window == saver.window) {
             saver.width = event.xconfigure.width;
             saver.height = event.xconfigure.height;
-            state.borders_stale = true;
-            state.repaint_wanted = true;
+            state.layout_stale = true;
         }
         break;
     case DestroyNotify:
@@ -138,14 +171,30 @@ void judge_x_errors(Display* display, const SaverWindow& saver, LoopState& state
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
-void paint_borders(Display* display, const SaverWindow& saver, GC gc) {
-    const FramePlacement placement = place_frame(saver.width, saver.height);
-    XSetForeground(display, gc, 0);
-    for (int i = 0; i < placement.border_count; ++i) {
-        const PlacementRect& border = placement.borders[i];
-        XFillRectangle(display, saver.window, gc, border.x, border.y,
-                       static_cast<unsigned>(border.width), static_cast<unsigned>(border.height));
+XRectangle x_rectangle(const PlacementRect& rect) {
+    return {static_cast<short>(rect.x), static_cast<short>(rect.y),
+            static_cast<unsigned short>(rect.width), static_cast<unsigned short>(rect.height)};
+}
+
+// Everything outside the frames goes black; the frames themselves are not touched, so they do not
+// flicker.
+void paint_borders(Display* display, const SaverWindow& saver, GC gc,
+                   const std::vector<ShownFrame>& frames) {
+    Region outside = XCreateRegion();
+    XRectangle whole = x_rectangle({0, 0, saver.width, saver.height});
+    XUnionRectWithRegion(&whole, outside, outside);
+    for (const ShownFrame& frame : frames) {
+        Region shown = XCreateRegion();
+        XRectangle rect = x_rectangle(frame.placement.shown);
+        XUnionRectWithRegion(&rect, shown, shown);
+        XSubtractRegion(outside, shown, outside);
+        XDestroyRegion(shown);
     }
+    XSetRegion(display, gc, outside);
+    XSetForeground(display, gc, 0);
+    XFillRectangle(display, saver.window, gc, 0, 0, whole.width, whole.height);
+    XSetClipMask(display, gc, None);
+    XDestroyRegion(outside);
 }
 
 void draw_frame_rate(Display* display, const SaverWindow& saver, GC gc, XFontStruct* font,
@@ -164,7 +213,11 @@ void present_frame(const SaverOptions& options, const SaverWindow& saver, FrameP
     const bool step = state.frame_wanted;
     if (step)
         render_frame_into(the_world(), presenter.target(), saver.fit.format);
-    presenter.present(saver.window, gc, place_frame(saver.width, saver.height));
+    if (step || state.scaled_stale)
+        presenter.scale_frame(saver.fit.format);
+    state.scaled_stale = false;
+    for (const ShownFrame& frame : state.frames)
+        presenter.present(saver.window, gc, frame.placement, frame.scale);
     state.repaint_wanted = false;
     if (!step)
         return;
@@ -212,8 +265,25 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
         if (!state.running)
             break;
 
+        // The scaled images change with the layout, so not while the server still reads them.
+        if (state.layout_stale && presenter.ready()) {
+            state.frames = lay_out_frames(saver, options.scale);
+            state.layout_stale = false;
+            state.borders_stale = true;
+            state.repaint_wanted = true;
+            state.scaled_stale = true;
+            std::vector<FrameScale> scales;
+            for (const ShownFrame& frame : state.frames)
+                scales.push_back(frame.scale);
+            std::string error;
+            if (!presenter.prepare_scales(scales, error)) {
+                std::fprintf(stderr, "zafimu: %s\n", error.c_str());
+                state.failed = true;
+                break;
+            }
+        }
         if (state.borders_stale) {
-            paint_borders(display, saver, gc);
+            paint_borders(display, saver, gc, state.frames);
             state.borders_stale = false;
         }
         if ((state.frame_wanted || state.repaint_wanted) && presenter.ready()) {

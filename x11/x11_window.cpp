@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xinerama.h>
 #include <cstdlib>
 
 namespace {
@@ -15,9 +16,10 @@ namespace {
 // ---- Finding the target ----------------------------------------------------------------------
 
 // $XSCREENSAVER_WINDOW when it is set, else the root window of the default screen.
-bool find_root_target(Display* display, Window& window, std::string& error) {
+bool find_root_target(Display* display, Window& window, bool& is_root, std::string& error) {
     const char* variable = std::getenv("XSCREENSAVER_WINDOW");
-    if (variable == nullptr || *variable == '\0') {
+    is_root = variable == nullptr || *variable == '\0';
+    if (is_root) {
         window = DefaultRootWindow(display);
         return true;
     }
@@ -108,6 +110,7 @@ bool create_own_window(Display* display, const SaverOptions& options, SaverWindo
 
     saver.width = options.fullscreen ? DisplayWidth(display, screen) : world_width;
     saver.height = options.fullscreen ? DisplayHeight(display, screen) : world_height;
+    saver.spans_monitors = options.fullscreen;
 
     XSetWindowAttributes attributes{};
     unsigned long mask = CWBackPixel | CWEventMask;
@@ -194,8 +197,10 @@ bool open_saver_window(Display* display, const SaverOptions& options, SaverWindo
         break;
     case TargetMode::root: {
         Window window = 0;
-        opened = find_root_target(display, window, error) &&
+        bool is_root = false;
+        opened = find_root_target(display, window, is_root, error) &&
                  adopt_foreign_window(display, window, true, saver, error);
+        saver.spans_monitors = is_root;
         break;
     }
     case TargetMode::window_id:
@@ -205,6 +210,33 @@ bool open_saver_window(Display* display, const SaverOptions& options, SaverWindo
     if (!opened && error.empty())
         error = saver.fit.error;
     return opened;
+}
+
+std::vector<PlacementRect> query_monitors(Display* display) {
+    std::vector<PlacementRect> monitors;
+    int event_base = 0;
+    int error_base = 0;
+    if (!XineramaQueryExtension(display, &event_base, &error_base) || !XineramaIsActive(display))
+        return monitors;
+    int count = 0;
+    XineramaScreenInfo* screens = XineramaQueryScreens(display, &count);
+    for (int i = 0; i < count; ++i)
+        monitors.push_back(
+            {screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height});
+    if (screens != nullptr)
+        XFree(screens);
+    return monitors;
+}
+
+PlacementRect window_in_root(const SaverWindow& saver) {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    begin_x_error_trap(saver.display);
+    XTranslateCoordinates(saver.display, saver.window, DefaultRootWindow(saver.display), 0, 0, &x,
+                          &y, &child);
+    end_x_error_trap(saver.display);
+    return {x, y, saver.width, saver.height};
 }
 
 void close_saver_window(SaverWindow& saver) {

@@ -2,12 +2,14 @@
 // with its pixel format, the palette colormap for 8-bit PseudoColor and the full-screen pointer.
 #pragma once
 
+#include "core/frame_placement.h"
 #include "core/pointer_travel.h"
 #include "x11/saver_options.h"
 #include "x11/visual_format.h"
 
 #include <X11/Xlib.h>
 #include <string>
+#include <vector>
 
 struct SaverWindow {
     Display* display = nullptr;
@@ -23,7 +25,18 @@ struct SaverWindow {
     Cursor blank_cursor = 0;                 // full-screen mode hides the pointer
     Atom delete_window_atom = 0;             // the window manager's close request
     PointerPosition pointer_reference{0, 0}; // where the pointer was when the window appeared
+    // Set for the full-screen window and the root window itself: they may span several monitors,
+    // each of which shows a frame of its own. Windows given by a screen-saver daemon (one per
+    // monitor) or by id show one frame.
+    bool spans_monitors = false;
 };
+
+// The monitors of the window's screen (Xinerama's screens, which servers with RandR also report),
+// in root coordinates; empty when the server tells none.
+std::vector<PlacementRect> query_monitors(Display* display);
+
+// The window's rectangle in root coordinates.
+PlacementRect window_in_root(const SaverWindow& saver);
 
 // Finds or creates the target window and prepares it for drawing; false with `error` set when
 // the window does not exist or its visual cannot be used. The caller opened the display.

@@ -1,7 +1,11 @@
-// Centring the frame in windows larger and smaller than it, and the black borders around it.
+// Centring the frame in windows larger and smaller than it, the black borders around it, frames of
+// other sizes, and the parts of a window that spans several monitors.
 #include "core/frame_placement.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +81,84 @@ TEST(FramePlacement, BordersDoNotOverlapTheFrame) {
         const bool apart = b.x + b.width <= frame.x || frame.x + frame.width <= b.x ||
                            b.y + b.height <= frame.y || frame.y + frame.height <= b.y;
         EXPECT_TRUE(apart) << "border " << i;
+    }
+}
+
+TEST(FramePlacement, FramesOfOtherSizes) {
+    const struct {
+        int window_width, window_height, frame_width, frame_height;
+        int source_x, source_y;
+        PlacementRect shown;
+    } cases[] = {
+        {1920, 1080, 1280, 960, 0, 0, {320, 60, 1280, 960}},  // twice the size
+        {1920, 1080, 1920, 1440, 0, 180, {0, 0, 1920, 1080}}, // three times: cut to the middle
+        {320, 240, 320, 240, 0, 0, {0, 0, 320, 240}},         // halved
+        {300, 200, 214, 160, 0, 0, {43, 20, 214, 160}},       // a third, edges rounded up
+        {1024, 768, 0, 480, 0, 0, {0, 0, 0, 0}},              // no frame
+    };
+    for (const auto& c : cases) {
+        const FramePlacement placement =
+            place_frame(c.window_width, c.window_height, c.frame_width, c.frame_height);
+        SCOPED_TRACE(testing::Message() << c.frame_width << "x" << c.frame_height << " in "
+                                        << c.window_width << "x" << c.window_height);
+        EXPECT_EQ(placement.source_x, c.source_x);
+        EXPECT_EQ(placement.source_y, c.source_y);
+        EXPECT_EQ(placement.shown.x, c.shown.x);
+        EXPECT_EQ(placement.shown.y, c.shown.y);
+        EXPECT_EQ(placement.shown.width, c.shown.width);
+        EXPECT_EQ(placement.shown.height, c.shown.height);
+    }
+}
+
+bool same(const std::vector<PlacementRect>& a, const std::vector<PlacementRect>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width ||
+            a[i].height != b[i].height)
+            return false;
+    return true;
+}
+
+std::string describe(const std::vector<PlacementRect>& areas) {
+    std::string text;
+    for (const PlacementRect& r : areas)
+        text += "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+                std::to_string(r.width) + "x" + std::to_string(r.height) + ") ";
+    return text;
+}
+
+TEST(FrameAreas, OnePartPerMonitorTheWindowCovers) {
+    const std::vector<PlacementRect> side_by_side = {{0, 0, 1024, 768}, {1024, 0, 800, 600}};
+    const struct {
+        const char* what;
+        PlacementRect window;
+        std::vector<PlacementRect> monitors;
+        std::vector<PlacementRect> areas;
+    } cases[] = {
+        {"a full-screen window over two monitors", {0, 0, 1824, 768}, side_by_side, side_by_side},
+        {"a window on one monitor (as xscreensaver gives each)",
+         {1024, 0, 800, 600},
+         side_by_side,
+         {{0, 0, 800, 600}}},
+        {"a window across the seam, in window coordinates",
+         {924, 100, 200, 100},
+         side_by_side,
+         {{0, 0, 100, 100}, {100, 0, 100, 100}}},
+        {"a second monitor left of and above the first",
+         {-1280, -200, 2304, 968},
+         {{0, 0, 1024, 768}, {-1280, -200, 1280, 1024}},
+         {{1280, 200, 1024, 768}, {0, 0, 1280, 968}}},
+        {"mirrored monitors count once",
+         {0, 0, 1024, 768},
+         {{0, 0, 1024, 768}, {0, 0, 1024, 768}},
+         {{0, 0, 1024, 768}}},
+        {"no monitors known", {0, 0, 1024, 768}, {}, {{0, 0, 1024, 768}}},
+        {"monitors that miss the window", {5000, 0, 640, 480}, side_by_side, {{0, 0, 640, 480}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<PlacementRect> areas = frame_areas(c.window, c.monitors);
+        EXPECT_TRUE(same(areas, c.areas)) << c.what << ": " << describe(areas);
     }
 }
 

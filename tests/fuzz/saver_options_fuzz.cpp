@@ -14,12 +14,13 @@ const KnownOption known_options[] = {
     {"help", 0, false},     {"h", 0, false},     {"root", 1, false},   {"window", 2, false},
     {"window-id", 3, true}, {"delay", 4, true},  {"fps", 5, false},    {"fullscreen", 6, false},
     {"no-shm", 7, false},   {"frames", 8, true}, {"display", 9, true}, {"version", 10, false},
+    {"scale", 11, true},
 };
 
 auto fields(const ParsedSaverOptions& p) {
     const SaverOptions& o = p.options;
     return std::tie(p.ok, p.show_help, p.show_version, p.error, o.target, o.window_id, o.delay_us,
-                    o.show_fps, o.fullscreen, o.use_shm, o.frame_limit, o.display_name);
+                    o.show_fps, o.fullscreen, o.use_shm, o.frame_limit, o.display_name, o.scale);
 }
 
 // Only "-name" or "--name", with "=value" or the value after it, up to "--".
@@ -39,6 +40,7 @@ void require_known_arguments(const ArgumentList& arguments) {
 void require_usable(const SaverOptions& o) {
     require(o.delay_us >= 0 && o.delay_us <= longest_frame_delay_us);
     require(o.frame_limit >= 0);
+    require(o.scale == auto_frame_scale || (o.scale >= 1 && o.scale <= 8));
     require(!o.fullscreen || o.target == TargetMode::own_window);
     require(o.target != TargetMode::window_id || (o.window_id >= 1 && o.window_id <= 0x1FFFFFFF));
 }

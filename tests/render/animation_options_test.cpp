@@ -25,6 +25,14 @@ TEST(AnimationOptions, ReadsTheRangeAndOutputs) {
     EXPECT_EQ(parsed.options.bits_per_pixel, 8u) << "--gif renders at 8 bits";
 }
 
+TEST(AnimationOptions, ReadsTheScale) {
+    EXPECT_EQ(parse({}).options.scale, 1);
+    EXPECT_EQ(parse({"--scale", "3", "--gif", "a.gif"}).options.scale, 3);
+    EXPECT_EQ(parse({"--scale=8"}).options.scale, 8);
+    for (const char* bad : {"0", "9", "-2", "auto", ""})
+        EXPECT_FALSE(parse({"--scale", bad}).ok) << bad;
+}
+
 TEST(AnimationOptions, StreamKeepsTheChosenDepth) {
     const ParsedOptions parsed = parse({"--frames", "5", "--bpp", "16", "--stream", "raw"});
     ASSERT_TRUE(parsed.ok) << parsed.error;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zafimu-render's animated outputs from the command line: a raw stream holds exactly the frames
-# --raw writes, a GIF holds the chosen frames, the progress bar shows on a terminal only, and
-# binary frames are never sent to a terminal.
+# --raw writes, a GIF holds the chosen frames, --scale enlarges every output into crisp squares,
+# the progress bar shows on a terminal only, and binary frames are never sent to a terminal.
 # Usage: RENDER=path/to/zafimu-render render_animation.sh
 set -euo pipefail
 : "${RENDER:?}"
@@ -28,6 +28,34 @@ identify "$work/a.gif" >"$work/identify.txt"
 [ "$(wc -l < "$work/identify.txt")" = 10 ] || fail "the GIF does not hold 10 frames"
 grep -q '^[^ ]*\[0\] GIF 640x480 ' "$work/identify.txt" || fail "the GIF is not 640x480"
 pass "a GIF of every third frame of 1..30 holds 10 frames"
+
+# --scale K: each K x K block is one colour (averaging the blocks and spreading them again changes
+# nothing) and sampling one pixel per block gives the frame back.
+"$RENDER" --frames 600 --png "$work/x1.png"
+for k in 2 3; do
+    "$RENDER" --frames 600 --scale "$k" --png "$work/x$k.png"
+    size=$(identify -format '%wx%h' "$work/x$k.png")
+    [ "$size" = $((640 * k))x$((480 * k)) ] || fail "--scale $k PNG is $size"
+    convert "$work/x$k.png" -scale 640x480! -scale "$size!" "$work/blocks.png"
+    [ "$(compare -metric AE "$work/x$k.png" "$work/blocks.png" null: 2>&1)" = 0 ] ||
+        fail "--scale $k: some $k x $k block holds more than one colour"
+    convert "$work/x$k.png" -sample 640x480! "$work/sampled.png"
+    [ "$(compare -metric AE "$work/x1.png" "$work/sampled.png" null: 2>&1)" = 0 ] ||
+        fail "--scale $k: the blocks are not the frame's pixels"
+done
+"$RENDER" --frames 7 --from 6 --bpp 16 --scale 2 --stream raw >"$work/stream.raw"
+"$RENDER" --frames 7 --bpp 16 --scale 2 --raw "$work/x2.raw"
+size=$((1280 * 960 * 2))
+[ "$(stat -c %s "$work/stream.raw")" = $((2 * size)) ] || fail "the x2 stream does not hold 2 frames"
+cmp -s <(tail -c "$size" "$work/stream.raw") "$work/x2.raw" || fail "the x2 stream's frame 7 differs from --raw"
+"$RENDER" --frames 1 --scale 3 --stream y4m >"$work/x3.y4m"
+head -1 "$work/x3.y4m" | grep -q '^YUV4MPEG2 W1920 H1440 ' || fail "the x3 y4m stream does not say 1920x1440"
+[ "$(stat -c %s "$work/x3.y4m")" = $(($(head -1 "$work/x3.y4m" | wc -c) + 6 + 1920 * 1440 * 3)) ] ||
+    fail "the x3 y4m frame does not hold three 1920x1440 planes"
+"$RENDER" --frames 6 --every 3 --scale 2 --gif "$work/x2.gif"
+identify "$work/x2.gif" >"$work/identify.txt"
+grep -q '^[^ ]*\[0\] GIF 1280x960 ' "$work/identify.txt" || fail "the x2 GIF is not 1280x960"
+pass "--scale 2 and 3: crisp squares of the frame's pixels in PNG and raw streams, y4m and GIF sizes"
 
 status=0
 "$RENDER" --frames 3 --gif "$work/missing/a.gif" 2>"$work/err" || status=$?

@@ -21,7 +21,8 @@ expect_status() { # expected-status description command...
 }
 
 # Bad arguments: status 2 and exactly one line on standard error.
-for args in "--frames -3" "--bpp 15" "--masks 1,2" "--nonsense" "--png"; do
+for args in "--frames -3" "--bpp 15" "--masks 1,2" "--nonsense" "--png" "--scale 0" "--scale 9" \
+    "--scale 2x"; do
     # shellcheck disable=SC2086
     expect_status 2 "zafimu-render $args" "$render" $args
     [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "zafimu-render $args: not one line of error"

@@ -6,12 +6,26 @@
 
 #include <cstdint>
 #include <ddraw.h>
+#include <string>
 #include <vector>
 
 #include "windows/display_state.h"
 
+// Time as the stand-ins see it, for tests that run the frame cycle on a simulated clock:
+// microseconds that a stand-in moves on where the real call would take time.
+struct SimulatedTime {
+    uint64_t* now_us = nullptr; // none: calls take no time
+    void pass(uint64_t us) const {
+        if (now_us)
+            *now_us += us;
+    }
+};
+
 // Counts fills, copies, locks, unlocks and restores and keeps the last blit's details; Lock hands
 // out `memory`. lock_result and blt_result make the surface lost; Restore makes it whole again.
+// With `call_log` set, every fill, lock, unlock and copy adds its name; on a simulated clock a
+// lock takes `step_us` (the step happens while the surface is locked) and each copy's time is
+// kept in copy_times.
 class FakeSurface : public IDirectDrawSurface {
   public:
     std::vector<uint8_t> memory =
@@ -23,6 +37,15 @@ class FakeSurface : public IDirectDrawSurface {
     DWORD last_fill_colour = 0xFFFFFFFF;
     RECT last_blt_rect = {0, 0, 0, 0};
     IDirectDrawSurface* last_source = nullptr;
+    std::string* call_log = nullptr;
+    SimulatedTime time;
+    uint64_t step_us = 0;
+    std::vector<uint64_t> copy_times;
+
+    void log(const char* call) {
+        if (call_log)
+            *call_log += call;
+    }
 
     STDMETHOD_(HRESULT, QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
     STDMETHOD_(ULONG, AddRef)() override { return 1; }
@@ -37,8 +60,12 @@ class FakeSurface : public IDirectDrawSurface {
         if (flags & DDBLT_COLORFILL) {
             ++fills;
             last_fill_colour = effects ? effects->dwFillColor : 0xFFFFFFFF;
+            log("fill ");
         } else {
             ++copies;
+            if (time.now_us)
+                copy_times.push_back(*time.now_us);
+            log("copy ");
         }
         return blt_result;
     }
@@ -67,6 +94,8 @@ class FakeSurface : public IDirectDrawSurface {
     STDMETHOD(IsLost)() override { return DD_OK; }
     STDMETHOD(Lock)(LPRECT, LPDDSURFACEDESC description, DWORD, HANDLE) override {
         ++locks;
+        log("lock ");
+        time.pass(step_us);
         if (lock_result != DD_OK)
             return lock_result;
         description->lpSurface = memory.data();
@@ -86,6 +115,7 @@ class FakeSurface : public IDirectDrawSurface {
     STDMETHOD(SetPalette)(LPDIRECTDRAWPALETTE) override { return E_NOTIMPL; }
     STDMETHOD(Unlock)(LPVOID) override {
         ++unlocks;
+        log("unlock ");
         return DD_OK;
     }
     STDMETHOD(UpdateOverlay)(LPRECT, LPDIRECTDRAWSURFACE, LPRECT, DWORD, LPDDOVERLAYFX) override {
@@ -95,11 +125,23 @@ class FakeSurface : public IDirectDrawSurface {
     STDMETHOD(UpdateOverlayZOrder)(DWORD, LPDIRECTDRAWSURFACE) override { return E_NOTIMPL; }
 };
 
-// Counts the waits for the vertical blank; everything else is not implemented.
+// How the stand-in's wait for the vertical blank behaves.
+enum class VerticalBlank {
+    returns_at_once, // as under Wine and some drivers
+    blocks,          // on a simulated clock: returns at the start of the next blank
+    fails,
+};
+
+// Counts the waits for the vertical blank, which behave as `vertical_blank` says (blanks begin
+// every vertical_blank_us of simulated time); everything else is not implemented.
 class FakeDirectDraw : public IDirectDraw {
   public:
     int vertical_blank_waits = 0;
     DWORD last_wait_flags = 0;
+    VerticalBlank vertical_blank = VerticalBlank::returns_at_once;
+    uint64_t vertical_blank_us = 16667;
+    SimulatedTime time;
+    std::string* call_log = nullptr;
 
     STDMETHOD_(HRESULT, QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
     STDMETHOD_(ULONG, AddRef)() override { return 1; }
@@ -136,6 +178,10 @@ class FakeDirectDraw : public IDirectDraw {
     STDMETHOD(WaitForVerticalBlank)(DWORD flags, HANDLE) override {
         ++vertical_blank_waits;
         last_wait_flags = flags;
-        return DD_OK;
+        if (call_log)
+            *call_log += "wait ";
+        if (vertical_blank == VerticalBlank::blocks && time.now_us)
+            *time.now_us = (*time.now_us / vertical_blank_us + 1) * vertical_blank_us;
+        return vertical_blank == VerticalBlank::fails ? DDERR_UNSUPPORTED : DD_OK;
     }
 };

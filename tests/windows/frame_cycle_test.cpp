@@ -1,10 +1,13 @@
 // The frame cycle against stand-in DirectDraw objects: the calls of one frame, a lost surface
-// that is restored so that the next frame draws again, and the timer callback's pending flag.
+// that is restored so that the next frame draws again, the timer callback's pending flag, and the
+// pacing of frames on a simulated clock with a vertical-blank wait that blocks, one that returns
+// at once and one that fails.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include "core/particle_world.h"
@@ -12,7 +15,21 @@
 #include "core/world_setup.h"
 #include "directdraw_fakes.h"
 #include "windows/display_state.h"
+#include "windows/frame_clock.h"
 #include "windows/frame_cycle.h"
+
+// The frame cycle's clock, simulated: the tests and the stand-ins move it on.
+namespace {
+uint64_t simulated_now_us = 0;
+} // namespace
+
+uint64_t frame_clock_us() {
+    return simulated_now_us;
+}
+
+uint32_t display_refresh_rate() {
+    return 60;
+}
 
 namespace {
 
@@ -160,6 +177,153 @@ TEST_F(FrameTimerTest, ATickWhosePostFailsLeavesNoFramePendingSoTheNextTickTries
     window = nullptr;
     frame_timer_callback(0, 0, 0, 0, 0);
     EXPECT_EQ(the_display().frame_pending.load(), 0u);
+}
+
+// The timer and the window's thread on the simulated clock: the timer ticks every millisecond,
+// and the window's thread draws a frame as soon as one is posted. Ticks that fall while a frame is
+// drawn would find it pending and do nothing, so they are skipped.
+class FramePacingTest : public testing::Test {
+  protected:
+    static constexpr uint64_t tick_us = 1000;
+    static constexpr uint64_t start_us = 7000000; // not on a refresh boundary
+
+    struct CycleRun {
+        int frames = 0;
+        int frames_before_timer_paced = -1; // frames drawn when the timer took over the pacing
+        int ticks_held_back = 0;            // ticks with no frame pending that posted nothing
+        int most_messages_queued = 0;
+        int frames_with_other_calls =
+            0; // frames whose calls were not fill, lock, unlock, wait, copy
+    };
+
+    void SetUp() override {
+        window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        direct_draw.call_log = primary.call_log = offscreen.call_log = &calls;
+        direct_draw.time.now_us = primary.time.now_us = offscreen.time.now_us = &simulated_now_us;
+        direct_draw.vertical_blank_us = period;
+        DisplayState& display = the_display();
+        display.window = window;
+        display.direct_draw = &direct_draw;
+        display.primary_surface = &primary;
+        display.offscreen_surface = &offscreen;
+        display.frame_target.width = frame_surface_width;
+        display.frame_target.height = frame_surface_height;
+        derive_pixel_format(display.pixel_format, 32, 0xFF0000, 0xFF00, 0xFF);
+        setup_world(the_world(), the_pools(), embedded_picture());
+        display.refresh_period_us = static_cast<uint32_t>(period);
+        display.vertical_blank_check = {};
+        display.frame_interval_us.store(0);
+        display.frame_schedule = {};
+        display.frame_pending.store(0);
+        simulated_now_us = start_us;
+    }
+
+    void TearDown() override {
+        DisplayState& display = the_display();
+        display.direct_draw = nullptr;
+        display.primary_surface = nullptr;
+        display.offscreen_surface = nullptr;
+        display.window = nullptr;
+        display.frame_interval_us.store(0);
+        if (window)
+            DestroyWindow(window);
+    }
+
+    static uint64_t next_tick_from(uint64_t time_us) {
+        return (time_us + tick_us - 1) / tick_us * tick_us;
+    }
+
+    CycleRun run_cycle(uint64_t end_us) {
+        CycleRun run;
+        for (uint64_t tick = next_tick_from(simulated_now_us); tick < end_us;
+             tick = std::max(tick + tick_us, next_tick_from(simulated_now_us))) {
+            simulated_now_us = tick;
+            frame_timer_callback(0, 0, 0, 0, 0);
+            MSG message;
+            int queued = 0;
+            while (PeekMessageA(&message, window, WM_USER, WM_USER, PM_REMOVE))
+                ++queued;
+            run.most_messages_queued = std::max(run.most_messages_queued, queued);
+            if (queued == 0) {
+                ++run.ticks_held_back;
+                continue;
+            }
+            calls.clear();
+            render_frame();
+            run.frames_with_other_calls += calls != "fill lock unlock wait copy ";
+            ++run.frames;
+            if (run.frames_before_timer_paced < 0 && the_display().frame_interval_us.load() != 0)
+                run.frames_before_timer_paced = run.frames;
+        }
+        return run;
+    }
+
+    // Where the wait blocks, nothing changes: each frame is posted at the first tick after the
+    // last one ended, and each copy lands at the start of its own refresh.
+    void expect_paced_by_the_blank(uint64_t step_us) {
+        offscreen.step_us = step_us;
+        direct_draw.vertical_blank = VerticalBlank::blocks;
+        const CycleRun run = run_cycle(start_us + 2000000);
+        const uint64_t refreshes_per_frame = (step_us + period - 1) / period;
+        EXPECT_EQ(run.frames_with_other_calls, 0);
+        EXPECT_EQ(run.most_messages_queued, 1);
+        EXPECT_EQ(run.ticks_held_back, 0) << "the timer held frames back";
+        EXPECT_EQ(the_display().frame_interval_us.load(), 0u) << "the timer took over";
+        EXPECT_GE(run.frames, static_cast<int>(2000000 / period / refreshes_per_frame) - 1);
+        const std::vector<uint64_t>& copies = primary.copy_times;
+        for (size_t i = 0; i + 1 < copies.size(); ++i) {
+            ASSERT_EQ(copies[i] % period, 0u) << "copy " << i << " is not at a blank";
+            ASSERT_EQ(copies[i + 1] - copies[i], refreshes_per_frame * period) << "copy " << i;
+        }
+    }
+
+    // Where it does not, the timer takes over after `frames_before` frames and then posts one
+    // frame per refresh period.
+    void expect_paced_by_the_timer(VerticalBlank vertical_blank, int frames_before) {
+        offscreen.step_us = 2500;
+        direct_draw.vertical_blank = vertical_blank;
+        const CycleRun run = run_cycle(start_us + 2000000);
+        EXPECT_EQ(run.frames_with_other_calls, 0) << "the wait is still called, in its place";
+        EXPECT_EQ(run.most_messages_queued, 1);
+        EXPECT_EQ(run.frames_before_timer_paced, frames_before);
+        EXPECT_EQ(the_display().frame_interval_us.load(), period);
+        const std::vector<uint64_t>& copies = primary.copy_times;
+        const auto in_second_second = std::count_if(copies.begin(), copies.end(), [](uint64_t t) {
+            return t >= start_us + 1000000 && t < start_us + 2000000;
+        });
+        EXPECT_GE(in_second_second, 59);
+        EXPECT_LE(in_second_second, 60);
+        for (size_t i = static_cast<size_t>(frames_before); i + 1 < copies.size(); ++i)
+            ASSERT_GT(copies[i + 1] - copies[i], period - tick_us)
+                << "copies " << i << ", " << i + 1;
+    }
+
+    const uint64_t period = refresh_period_us(display_refresh_rate());
+    HWND window = nullptr;
+    std::string calls;
+    FakeDirectDraw direct_draw;
+    FakeSurface primary;
+    FakeSurface offscreen;
+};
+
+TEST_F(FramePacingTest, ABlockingWaitPacesOneFramePerRefreshAsBefore) {
+    expect_paced_by_the_blank(2500);
+}
+
+TEST_F(FramePacingTest, ABlockingWaitWithFramesSlowerThanARefreshTakesTwoRefreshesEach) {
+    expect_paced_by_the_blank(20000);
+}
+
+// The ninth wait is the eighth in a row to come back too soon after the one before.
+TEST_F(FramePacingTest, AWaitThatReturnsAtOnceHandsThePacingToTheTimer) {
+    expect_paced_by_the_timer(VerticalBlank::returns_at_once,
+                              static_cast<int>(short_waits_before_pacing) + 1);
+}
+
+TEST_F(FramePacingTest, AWaitThatFailsHandsThePacingToTheTimer) {
+    expect_paced_by_the_timer(VerticalBlank::fails, static_cast<int>(short_waits_before_pacing));
 }
 
 } // namespace

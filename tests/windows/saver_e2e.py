@@ -6,6 +6,8 @@ Runs inside a Wine session (scripts/wine-session.sh: DISPLAY and WINEPREFIX set)
   shell    dismissal by input, single instance, exit codes of the argument forms, no DirectDraw
   password the Windows 98 personality with a stand-in PASSWORD.CPL and MPR.DLL
   small    a screen smaller than the frame shows the frame's middle
+  monitors a desktop of two monitors: the frame whole on the primary one, the other black, input
+           on either ends the saver
   measure  frames per second and CPU use over a period (not a test; prints numbers)
 """
 import argparse
@@ -305,8 +307,9 @@ def test_display(saver, render, depth):
 def check_palette_display(render):
     """At 8 bits Wine (8.0, Xvfb's default colour map) shows the 3-3-2 palette through about a
     dozen X colours, so frames cannot be compared exactly: check that the animation runs in the
-    frame area and report what the colours look like."""
-    time.sleep(1.0)
+    frame area and report what the colours look like. At 60 frames per second the stream needs a
+    few seconds to spread."""
+    time.sleep(5.0)
     first = capture_frame_area()
     time.sleep(1.0)
     second = capture_frame_area()
@@ -466,6 +469,96 @@ def test_small_screen(saver):
         xdotool("key", "space")
         check(ended_with(process, 15) == 0, "%dx%d: a key press ends it with 0" % (width, height))
     finish(saver, process)
+
+
+def monitor_layout(saver):
+    """The monitors as Windows sees them: (virtual screen, primary, [others]) as rectangles
+    (left, top, right, bottom) in X root coordinates, and the virtual screen in Windows'."""
+    code, out = saver.tool("monitors")
+    if code != 0:
+        return None
+    lines = [dict(item.split("=", 1) for item in line.split()) for line in out.splitlines()]
+    vx, vy, vw, vh = (int(v) for v in lines[0]["virtual"].split(","))
+    primary, others = None, []
+    for fields in lines[1:]:
+        left, top, right, bottom = (int(v) for v in fields["monitor"].split(","))
+        rect = (left - vx, top - vy, right - vx, bottom - vy)
+        if fields["primary"] == "1":
+            primary = rect
+        else:
+            others.append(rect)
+    return (vx, vy, vx + vw, vy + vh), primary, others
+
+
+def test_monitors(saver, render):
+    layout = monitor_layout(saver)
+    if not check(layout is not None and layout[1] is not None and len(layout[2]) == 1,
+                 "two monitors: Windows sees a primary and one other monitor (%s)" % (layout,)):
+        return
+    virtual, primary, others = layout
+    other = others[0]
+    name = "two monitors %s, primary %s" % (virtual, primary)
+    pw, ph = primary[2] - primary[0], primary[3] - primary[1]
+    fx, fy = primary[0] + (pw - FRAME_W) // 2, primary[1] + (ph - FRAME_H) // 2
+
+    def centre_of(rect):
+        return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+    xdotool("mousemove", *(str(v) for v in centre_of(primary)))
+    time.sleep(0.3)
+    process = saver.start("/s")
+    facts = saver.wait_for_window()
+    if not check(facts is not None, name + ": /s shows a saver window"):
+        finish(saver, process)
+        return
+    check(facts["rect"] == "%d,%d,%d,%d" % virtual,
+          name + ": the window covers both monitors (%s)" % facts["rect"])
+    found, capture = None, None
+    for _ in range(6):
+        time.sleep(1.0)
+        capture = capture_area(fx, fy, FRAME_W, FRAME_H)
+        found = find_frame(render, capture, 20000)
+        if found is not None:
+            break
+    check(found is not None, name + ": the 640x480 area at (%d, %d), the primary monitor's "
+          "centre, equals zafimu-render's frame %s" % (fx, fy, found))
+    other_lit = lit_pixels(capture_area(other[0], other[1], other[2] - other[0],
+                                        other[3] - other[1]))
+    around = [capture_area(primary[0], primary[1], pw, fy - primary[1]),
+              capture_area(primary[0], fy + FRAME_H, pw, primary[3] - fy - FRAME_H),
+              capture_area(primary[0], fy, fx - primary[0], FRAME_H),
+              capture_area(fx + FRAME_W, fy, primary[2] - fx - FRAME_W, FRAME_H)]
+    around_lit = sum(lit_pixels(area) for area in around)
+    check(other_lit == 0 and around_lit == 0, name + ": the other monitor is black (%d lit "
+          "pixels) and so is the primary outside the frame (%d)" % (other_lit, around_lit))
+    xdotool("key", "space")
+    check(ended_with(process, 15) == 0, name + ": a key press ends the saver with 0")
+    finish(saver, process)
+
+    # Input on the other monitor, with the pointer there from the start.
+    cx, cy = centre_of(other)
+    for what, not_closing, closing in [
+            ("pointer travel", [("mousemove", str(cx + 2), str(cy + 2))],
+             [("mousemove", str(cx + 2), str(cy + 3))]),
+            ("click", [("mouseup", "1")], [("mousedown", "1"), ("mouseup", "1")])]:
+        xdotool("mousemove", str(cx), str(cy))
+        time.sleep(0.3)
+        process = saver.start("/s")
+        if not check(saver.wait_for_window() is not None, name + ": saver started"):
+            finish(saver, process)
+            continue
+        time.sleep(1.0)
+        for action in not_closing:
+            xdotool(*action)
+        time.sleep(1.5)
+        check(process.poll() is None, name + ": still running after %s on the other monitor"
+              % "; ".join(" ".join(a) for a in not_closing))
+        for action in closing:
+            xdotool(*action)
+        code = ended_with(process, 15)
+        check(code == 0, name + ": %s on the other monitor ends the saver with 0 (exit %s)"
+              % (what, code))
+        finish(saver, process)
 
 
 def reg(*args):
@@ -629,7 +722,8 @@ def test_measure(saver, render, seconds):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("group", choices=["display", "shell", "password", "small", "measure"])
+    parser.add_argument("group", choices=["display", "shell", "password", "small", "monitors",
+                                          "measure"])
     parser.add_argument("--scr", required=True)
     parser.add_argument("--tools", required=True)
     parser.add_argument("--render", required=True)
@@ -645,6 +739,8 @@ def main():
         test_password(saver)
     elif options.group == "small":
         test_small_screen(saver)
+    elif options.group == "monitors":
+        test_monitors(saver, options.render)
     else:
         test_measure(saver, options.render, options.seconds)
     if failures:

@@ -29,13 +29,17 @@ LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
 }
 
 // A window like the saver's (black background, unless another class is named) at the screen's
-// top-left corner, set up the way the saver's WM_CREATE leaves the display state.
+// top-left corner, set up the way the saver's WM_CREATE leaves the display state; the primary
+// monitor is the window's left part primary_width wide (0: the whole window).
 HWND create_saver_like_window(HINSTANCE module, int width, int height, bool preview,
+                              int primary_width = 0,
                               const wchar_t* class_name = test_class_name) {
     the_shell().preview_mode = preview ? 1 : 0;
     DisplayState& display = the_display();
     display.client_width = static_cast<uint32_t>(width);
     display.client_height = static_cast<uint32_t>(height);
+    display.primary_monitor = {0, 0, primary_width ? primary_width : width, height};
+    display.client_origin = {0, 0};
     HWND window = CreateWindowExW(WS_EX_TOPMOST, class_name, L"painting", WS_POPUP, 0, 0, width,
                                   height, nullptr, nullptr, module, nullptr);
     check(window != nullptr, "cannot create a %dx%d window", width, height);
@@ -94,7 +98,7 @@ void check_missing_still() {
     check(FindResourceW(own, MAKEINTRESOURCEW(PREVIEW_BITMAP_ID), MAKEINTRESOURCEW(2)) == nullptr,
           "this test program must not hold the still");
     // A window on a red background, so that black can only come from the paint code.
-    HWND window = create_saver_like_window(own, 200, 150, true, red_class_name);
+    HWND window = create_saver_like_window(own, 200, 150, true, 0, red_class_name);
     check(the_display().preview_bitmap == nullptr, "a still was loaded from nowhere");
     const Image shown = capture_screen({0, 0, 200, 150});
     const RECT lit = lit_bounds(shown);
@@ -107,22 +111,25 @@ void check_failure_texts() {
     struct TextCase {
         uint16_t depth_unsupported;
         int width, height;
+        int primary_width; // 0: the whole window is the primary monitor
         const wchar_t* text;
         const char* what;
     };
     const TextCase cases[] = {
-        {0, 640, 480, direct_draw_failed_text, "DirectDraw failure on 640x480"},
-        {1, 640, 480, depth_unsupported_text, "unsupported depth on 640x480"},
-        {1, 401, 301, depth_unsupported_text, "unsupported depth on 401x301"},
-        {0, 100, 80, direct_draw_failed_text, "DirectDraw failure on 100x80"},
+        {0, 640, 480, 0, direct_draw_failed_text, "DirectDraw failure on 640x480"},
+        {1, 640, 480, 0, depth_unsupported_text, "unsupported depth on 640x480"},
+        {1, 401, 301, 0, depth_unsupported_text, "unsupported depth on 401x301"},
+        {0, 100, 80, 0, direct_draw_failed_text, "DirectDraw failure on 100x80"},
+        {0, 700, 300, 400, direct_draw_failed_text,
+         "DirectDraw failure on two monitors, the primary 400 wide on the left"},
     };
     for (const TextCase& test : cases) {
         the_display().depth_unsupported = test.depth_unsupported;
-        HWND window =
-            create_saver_like_window(GetModuleHandleW(nullptr), test.width, test.height, false);
+        HWND window = create_saver_like_window(GetModuleHandleW(nullptr), test.width, test.height,
+                                               false, test.primary_width);
         const Image shown = capture_screen({0, 0, test.width, test.height});
-        // Halving on unsigned numbers: 100 / 2 - 80 wraps around and reads as -30.
-        const int x = static_cast<int>(static_cast<uint32_t>(test.width) / 2 - 80);
+        // Near the primary monitor's centre; 100 / 2 - 80 reads as -30.
+        const int x = (test.primary_width ? test.primary_width : test.width) / 2 - 80;
         const int y = test.height / 2;
         const Image expected = expected_text_on_black(test.width, test.height, x, y, test.text);
         const size_t differences = count_differences(shown, expected);

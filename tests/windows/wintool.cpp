@@ -10,6 +10,8 @@
 //   wintool run MS LINE     starts LINE as a process command line, waits up to MS milliseconds
 //                           and prints its 32-bit exit code (or "running") and whether a window
 //                           of the saver's class appeared meanwhile
+//   wintool monitors        the screen's metrics and one line per monitor: left,top,right,bottom
+//                           and whether it is the primary one
 #include <windows.h>
 
 #include <cstdio>
@@ -87,6 +89,24 @@ int run(DWORD wait_ms, char* command_line) {
     return 0;
 }
 
+BOOL CALLBACK print_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info))
+        std::printf("monitor=%ld,%ld,%ld,%ld primary=%d\n", info.rcMonitor.left, info.rcMonitor.top,
+                    info.rcMonitor.right, info.rcMonitor.bottom,
+                    (info.dwFlags & MONITORINFOF_PRIMARY) ? 1 : 0);
+    return TRUE;
+}
+
+int monitors() {
+    std::printf("screen=%d,%d virtual=%d,%d,%d,%d\n", GetSystemMetrics(SM_CXSCREEN),
+                GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_XVIRTUALSCREEN),
+                GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    return EnumDisplayMonitors(nullptr, nullptr, print_monitor, 0) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,8 +150,10 @@ int main(int argc, char** argv) {
     }
     if (argc >= 4 && std::strcmp(argv[1], "run") == 0)
         return run(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
-    std::fprintf(
-        stderr, "usage: wintool find | post MESSAGE | desktop | saverstate | sendregistered NAME | "
-                "resources | run MS LINE\n");
+    if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0)
+        return monitors();
+    std::fprintf(stderr, "usage: wintool find | post MESSAGE | desktop | saverstate | "
+                         "sendregistered NAME | resources | run MS LINE | monitors
+");
     return 2;
 }

@@ -21,6 +21,24 @@ TEST(SaverOptions, DefaultsToAnOwnWindowAtSixtyFramesPerSecond) {
     EXPECT_FALSE(parsed.options.fullscreen);
     EXPECT_TRUE(parsed.options.use_shm);
     EXPECT_EQ(parsed.options.frame_limit, 0);
+    EXPECT_EQ(parsed.options.scale, auto_frame_scale);
+}
+
+TEST(SaverOptions, ReadsTheScale) {
+    const struct {
+        std::vector<const char*> arguments;
+        int scale;
+    } cases[] = {
+        {{"-scale", "1"}, 1},
+        {{"--scale", "8"}, 8},
+        {{"-scale", "3", "-scale", "auto"}, auto_frame_scale},
+        {{"-scale=2"}, 2},
+    };
+    for (const auto& c : cases) {
+        const ParsedSaverOptions parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.ok) << c.arguments[1] << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.scale, c.scale) << c.arguments[1];
+    }
 }
 
 TEST(SaverOptions, AcceptsOneOrTwoDashesAndTheLastTargetWins) {
@@ -77,6 +95,12 @@ TEST(SaverOptions, RefusesBadCommandLinesWithOneLine) {
         {"-window-id", "0x20000000"},
         {"-frames", "0"},
         {"-display", ""},
+        {"-scale"},
+        {"-scale", "0"},
+        {"-scale", "9"},
+        {"-scale", "2x"},
+        {"-scale", "Auto"},
+        {"-scale", "-1"},
         {"-root", "-fullscreen"},
         {"-fullscreen", "-window-id", "9"},
         {"--fps=3"},

@@ -6,6 +6,12 @@
 //                                                "depth D bpp B"
 //   x_window_probe colormap ID                   prints the window's colormap id, then
 //                                                "INDEX RED GREEN BLUE" (8 bits) per cell
+//   x_window_probe reduce ID IN DIVISOR OUT      reduces the 640x480 frame IN, in the pixel
+//                                                format of the window's visual, by DIVISOR as
+//                                                the saver does (core's reduce_frame) into OUT
+#include "core/frame_scaling.h"
+#include "core/world_geometry.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <csignal>
@@ -120,6 +126,43 @@ int print_colormap(Display* display, Window window) {
     return 0;
 }
 
+int reduce(Display* display, Window window, const char* in_path, int divisor,
+           const char* out_path) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return fail("no such window");
+    int count = 0;
+    int bits = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == attributes.depth)
+            bits = formats[i].bits_per_pixel;
+    XFree(formats);
+    PixelFormatInfo format;
+    derive_pixel_format(format, static_cast<uint32_t>(bits),
+                        static_cast<uint32_t>(attributes.visual->red_mask),
+                        static_cast<uint32_t>(attributes.visual->green_mask),
+                        static_cast<uint32_t>(attributes.visual->blue_mask));
+    const uint32_t bytes = format.bytes_per_pixel;
+    std::vector<uint8_t> frame(size_t{world_width} * world_height * bytes);
+    FILE* in = std::fopen(in_path, "rb");
+    if (in == nullptr || std::fread(frame.data(), 1, frame.size(), in) != frame.size())
+        return fail("cannot read a whole frame");
+    std::fclose(in);
+    const FrameScale scale{1, divisor};
+    const uint32_t width = static_cast<uint32_t>(scaled_length(world_width, scale));
+    const uint32_t height = static_cast<uint32_t>(scaled_length(world_height, scale));
+    std::vector<uint8_t> reduced(size_t{width} * height * bytes);
+    reduce_frame(
+        {frame.data(), static_cast<int32_t>(world_width * bytes), world_width, world_height},
+        format, divisor, {reduced.data(), static_cast<int32_t>(width * bytes), width, height});
+    FILE* out = std::fopen(out_path, "wb");
+    if (out == nullptr || std::fwrite(reduced.data(), 1, reduced.size(), out) != reduced.size())
+        return fail("cannot write the reduced frame");
+    std::fclose(out);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,9 +178,12 @@ int main(int argc, char** argv) {
                       std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), argv[7]);
     else if (argc == 3 && std::strcmp(argv[1], "colormap") == 0)
         status = print_colormap(display, std::strtoul(argv[2], nullptr, 0));
+    else if (argc == 6 && std::strcmp(argv[1], "reduce") == 0)
+        status = reduce(display, std::strtoul(argv[2], nullptr, 0), argv[3], std::atoi(argv[4]),
+                        argv[5]);
     else
         std::fprintf(stderr, "usage: x_window_probe window W H [DEPTH] | grab ID X Y W H FILE | "
-                             "colormap ID\n");
+                             "colormap ID | reduce ID IN DIVISOR OUT\n");
     XCloseDisplay(display);
     return status;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # zafimu -window-id on an Xvfb screen of a given depth: the window's 640x480 centre equals, pixel
 # for pixel, the frame zafimu-render makes in that format, while it runs and after -frames N; the
-# rest of the window is black; a smaller window shows the frame's middle; both ways of copying
-# (MIT-SHM and plain XPutImage) agree.
+# rest of the window is black; a smaller window shows the frame's middle at -scale 1 and the whole
+# frame reduced by default; both ways of copying (MIT-SHM and plain XPutImage) agree.
 # Usage: window_id_frames.sh SCREEN_DEPTH WINDOW_DEPTH BPP [--masks R,G,B]
 # (WINDOW_DEPTH 0: the screen's default visual)
 source "$(dirname "$0")/x_test_lib.sh"
@@ -79,14 +79,24 @@ for copy in "" -no-shm; do
 done
 close_window
 
-# A window smaller than the frame shows the frame's middle.
+# A window smaller than the frame shows the frame's middle at -scale 1...
 open_window 500 400
-"$ZAFIMU" -window-id "$window" -frames 37 || fail "$label: small window failed"
+"$ZAFIMU" -window-id "$window" -scale 1 -frames 37 || fail "$label: small window failed"
 "$PROBE" grab "$window" 0 0 500 400 "$work/small.raw" >/dev/null
 : >"$work/middle.raw"
 for y in $(seq 40 439); do
     dd if="$work/expected.raw" bs="$bytes" skip=$((y * 640 + 70)) count=500 status=none >>"$work/middle.raw"
 done
 cmp -s "$work/small.raw" "$work/middle.raw" || fail "$label: the small window does not show the frame's middle"
+# ... and all of it, halved to 320x240 with each 2x2 block's brightest pixel, by default.
+"$ZAFIMU" -window-id "$window" -frames 37 || fail "$label: small window at the default scale failed"
+"$PROBE" grab "$window" 90 80 320 240 "$work/reduced.raw" >/dev/null
+"$PROBE" reduce "$window" "$work/expected.raw" 2 "$work/expected-reduced.raw"
+cmp -s "$work/reduced.raw" "$work/expected-reduced.raw" ||
+    fail "$label: the small window does not show frame 37 reduced by 2"
+expect_black 0 0 500 80
+expect_black 0 320 500 80
+expect_black 0 80 90 240
+expect_black 410 80 90 240
 close_window
-pass "$label: a 500x400 window shows the frame's middle"
+pass "$label: a 500x400 window shows the frame's middle at -scale 1, all of it halved by default"

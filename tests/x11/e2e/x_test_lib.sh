@@ -61,3 +61,33 @@ find_shown_frame() {
     done
     return 1
 }
+
+# start_server_displayfd LOG SERVER ARGS...: starts an X server that picks its own display number
+# (-displayfd) and sets server_display to that number once the server accepts connections.
+start_server_displayfd() {
+    local log=$1 number_file i pid
+    shift
+    number_file=$(mktemp "$work/display.XXXXXX")
+    "$@" -displayfd 3 -nolisten tcp -noreset 3>"$number_file" >"$log" 2>&1 &
+    pid=$!
+    started_pids+=("$pid")
+    for i in $(seq 100); do
+        if grep -q '^[0-9][0-9]*$' "$number_file"; then
+            server_display=$(cat "$number_file")
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$log" >&2
+    fail "$1 did not start"
+}
+
+# start_two_heads W1xH1 W2xH2: an Xvfb of its own with a two-monitor Xephyr (Xinerama, monitors
+# side by side from the left) inside; exports DISPLAY as the Xephyr display.
+start_two_heads() {
+    start_server_displayfd "$work/xvfb.log" Xvfb -screen 0 2048x1024x24
+    DISPLAY=":$server_display" start_server_displayfd "$work/xephyr.log" \
+        Xephyr +xinerama -screen "${1}x24" -screen "${2}x24"
+    export DISPLAY=":$server_display"
+}

@@ -18,7 +18,7 @@ daemon_dir=$work/daemon
 mkdir -p "$daemon_dir/home"
 chmod 755 "$work" "$daemon_dir"
 cp "$ZAFIMU" "$daemon_dir/zafimu"
-cp "$here/exit_status_recorder.sh" "$daemon_dir/record"
+cp "$here/exit_status_recorder.py" "$daemon_dir/record"
 chmod 755 "$daemon_dir/zafimu" "$daemon_dir/record"
 touch "$daemon_dir/status" "$daemon_dir/stderr"
 chmod 666 "$daemon_dir/status" "$daemon_dir/stderr"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Measures zafimu.scr under Wine on an Xvfb of its own (1024x768, 32 bits per pixel): frames per
+# second, by finding the frames shown at the start and at the end in the animation, and the
+# saver's CPU. A measurement to report, not a test. Needs the native and the Windows builds.
+# Usage: scripts/measure-windows-saver.sh [i686|x86_64] [SECONDS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+arch=${1:-i686} seconds=${2:-30}
+source "$here/scripts/wine-session.sh"
+wine_session_start 24
+python3 "$here/tests/windows/saver_e2e.py" measure --seconds "$seconds" \
+  --render "$here/build/render/zafimu-render" --scr "$here/build-windows-$arch/windows/zafimu.scr" \
+  --tools "$here/build-windows-$arch/tests/windows"
+wine_session_stop
