@@ -153,7 +153,6 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0)
         return monitors();
     std::fprintf(stderr, "usage: wintool find | post MESSAGE | desktop | saverstate | "
-                         "sendregistered NAME | resources | run MS LINE | monitors
-");
+                         "sendregistered NAME | resources | run MS LINE | monitors\n");
     return 2;
 }
