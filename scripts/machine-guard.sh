@@ -9,7 +9,10 @@
 # $TMPDIR) and the X server's scratch folder for compiled keymaps (/var/lib/xkb), where any X
 # server run as root creates and deletes a file at start. The repository is compared file by file
 # instead; its git-ignored build folders are the builds' output. ZAFIMU_GUARD_IGNORE (folders
-# separated by ":") leaves out more, for a machine that others use at the same time.
+# separated by ":") leaves out more, for a machine that others use at the same time;
+# ZAFIMU_GUARD_ROOT searches one folder instead of the whole machine (the guard's own test).
+# Files that processes older than the tests hold open for writing are left out too: the log that
+# the caller sends the run's output to, or another user's files on a shared machine.
 # A package test installs and purges our own package: it lists the package's paths in
 # STATE_DIR/package-paths (run-tests.sh passes that file as ZAFIMU_GUARD_PACKAGE_PATHS). Then those
 # paths, their folders and the records of the package system (dpkg's and apt's state, caches and
@@ -31,6 +34,32 @@ repository_files() {
     (cd "$repository" && xargs -0 -r sha256sum 2>&1) | sort -k 2
 }
 
+# When a process started, in clock ticks after boot (field 22 of its stat, after the name).
+start_time() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  set -- ${stat##*") "}
+  echo "${20}"
+}
+
+# Regular files held open for writing by processes that started no later than the guard's "start"
+# (the argument, in clock ticks): where whoever started the run, or shares the machine, writes.
+older_processes_output() {
+  local before=$1 process pid started fd flags
+  for process in /proc/[0-9]*; do
+    pid=${process#/proc/}
+    [ "$pid" != $$ ] || continue
+    started=$(start_time "$pid") || continue
+    [ "$started" -le "$before" ] || continue
+    for fd in "$process"/fd/*; do
+      flags=$(awk '/^flags:/ { print $2 }' "$process/fdinfo/${fd##*/}" 2>/dev/null) || continue
+      [ -n "$flags" ] && [ $((8#$flags & 3)) != 0 ] || continue
+      fd=$(readlink "$fd" 2>/dev/null) || continue
+      [ -f "$fd" ] && echo "$fd"
+    done
+  done | sort -u
+}
+
 expected_devices='/dev/null character special file 1:3
 /dev/zero character special file 1:5
 /dev/full character special file 1:7'
@@ -43,6 +72,7 @@ start)
     exit 1
   fi
   repository_files >"$state/repository"
+  start_time $$ >"$state/start-time"
   touch "$state/stamp"
   ;;
 check)
@@ -70,8 +100,15 @@ check)
   done
   # The time of the last change of contents or status (ctime) catches new, changed, renamed and
   # re-permissioned entries; a removed entry changes its folder.
-  find / -xdev \( "${prune[@]}" \) -prune -o -cnewer "$state/stamp" -print 2>/dev/null |
+  find "${ZAFIMU_GUARD_ROOT:-/}" -xdev \( "${prune[@]}" \) -prune -o -cnewer "$state/stamp" -print 2>/dev/null |
     sort >"$state/changed" || true
+  older_processes_output "$(cat "$state/start-time")" >"$state/older-output"
+  comm -12 "$state/changed" "$state/older-output" >"$state/changed.output"
+  if [ -s "$state/changed.output" ]; then
+    echo "left out, written by processes older than the tests: $(paste -sd ' ' "$state/changed.output")"
+    comm -23 "$state/changed" "$state/older-output" >"$state/changed.left"
+    mv "$state/changed.left" "$state/changed"
+  fi
   if [ -s "$state/package-paths" ]; then
     {
       printf '%s\n' /var/lib/dpkg /var/lib/apt /var/log/apt /var/log/dpkg.log /var/log/alternatives.log \
