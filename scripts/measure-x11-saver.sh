@@ -16,16 +16,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+source "$here/scripts/xvfb.sh"
+xvfb_start "$work" "${screen}x24"
+xvfb=$xvfb_pid
 pids=("$xvfb")
-until grep -q '^[0-9][0-9]*$' "$work/display"; do
-  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.1
-done
-export DISPLAY=:$(cat "$work/display")
 "$build/x11/zafimu" -fullscreen -scale "$scale" "$@" &
 saver=$!
 pids=("$saver" "$xvfb")

@@ -27,6 +27,7 @@ wintool=$here/build-windows-i686/tests/windows/wintool.exe
 [ -x "$zafimu" ] && [ -x "$follower" ] && [ -x "$probe" ] || bash "$here/scripts/build-native.sh"
 [ -f "$scr" ] && [ -f "$wintool" ] || bash "$here/scripts/build-windows.sh" i686
 source "$here/scripts/test-user.sh"
+source "$here/scripts/xscreensaver-settings.sh"
 test_user_setup
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -198,19 +199,7 @@ daemon_cycles() {
   [ "$(id -u)" != 0 ] || xhost "+SI:localuser:$test_user" >/dev/null
   cp "$zafimu" "$dir/zafimu"
   chmod 755 "$dir" "$dir/zafimu"
-  cat >"$dir/home/.xscreensaver" <<SETTINGS
-timeout: 0:30:00
-cycle: 0:00:00
-lock: False
-fade: False
-unfade: False
-splash: False
-dpmsEnabled: False
-mode: one
-selected: 0
-programs: \\
-  $dir/zafimu -root \\n
-SETTINGS
+  xscreensaver_settings "$dir/home" "$dir/zafimu -root"
   [ "$(id -u)" != 0 ] || chown -R "$test_user" "$dir/home"
   "${as_user[@]}" env HOME="$dir/home" DISPLAY="$DISPLAY" xscreensaver --no-splash \
     >"$dir/daemon.log" 2>&1 &

@@ -11,9 +11,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 chmod 755 "$work"
 started_pids=()
-xvfb_pid=
 installed_by_us=
-test_user=zafimu-test
+source "$here/../../scripts/xvfb.sh"
+source "$here/../../scripts/test-user.sh"
+source "$here/../../scripts/xscreensaver-settings.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }
@@ -22,7 +23,7 @@ cleanup() {
     local pid
     for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    xvfb_stop
     if [ -n "$installed_by_us" ] && dpkg-query -W -f='${Status}' zafimu 2>/dev/null | grep -q installed; then
         purge || true
     fi
@@ -49,36 +50,16 @@ done
 pass "apt installed zafimu $version: the hack, its settings description, the renderer, manual pages"
 
 # A display of our own that the test user may use.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$work/display")
-if ! id "$test_user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$test_user"
-fi
+xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
+test_user_setup
 xhost "+SI:localuser:$test_user" >/dev/null
-as_user() {
-    setpriv --reuid="$test_user" --regid="$test_user" --init-groups \
-        env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" LANG=C.UTF-8 "$@"
+as_test_user() {
+    "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" LANG=C.UTF-8 "$@"
 }
 # settings_file PROGRAM_LINE: ~/.xscreensaver that runs only this program. Both the settings
 # program and the daemon know a hack only from this list (or the system-wide one).
 settings_file() {
-    mkdir -p "$work/home"
-    cat >"$work/home/.xscreensaver" <<SETTINGS
-timeout: 0:30:00
-cycle: 0:00:00
-lock: False
-fade: False
-unfade: False
-splash: False
-dpmsEnabled: False
-mode: one
-selected: 0
-programs: \\
-  $1 \\n
-SETTINGS
+    xscreensaver_settings "$work/home" "$1"
     cp "$here/settings_probe.py" "$work/settings_probe.py"
     chmod 644 "$work/settings_probe.py"
     chown -R "$test_user" "$work/home"
@@ -87,7 +68,7 @@ SETTINGS
 # The settings program, read through its accessibility tree on a session bus of its own.
 line="zafimu -root -delay 30000 -fps"
 settings_file "$line"
-as_user dbus-run-session -- bash -c '
+as_test_user dbus-run-session -- bash -c '
     xscreensaver-settings >"$1/home/settings.log" 2>&1 &
     settings=$!
     status=0
@@ -100,15 +81,15 @@ cat "$work/home/probe.out"
 
 # The daemon runs the installed hack: "zafimu" alone, found in the daemon's hack directory.
 settings_file "zafimu -root"
-as_user xscreensaver --no-splash --verbose >"$work/daemon.log" 2>&1 &
+as_test_user xscreensaver --no-splash --verbose >"$work/daemon.log" 2>&1 &
 daemon=$!
 started_pids+=("$daemon")
 for _ in $(seq 50); do
-    as_user xscreensaver-command -time >/dev/null 2>&1 && break
+    as_test_user xscreensaver-command -time >/dev/null 2>&1 && break
     kill -0 "$daemon" 2>/dev/null || fail "the daemon ended: $(cat "$work/daemon.log")"
     sleep 0.2
 done
-as_user xscreensaver-command -activate >/dev/null || fail "the daemon does not answer"
+as_test_user xscreensaver-command -activate >/dev/null || fail "the daemon does not answer"
 # The daemon starts hacks through a shell, so the process is zafimu once that has exec'd.
 saver=
 for _ in $(seq 50); do
@@ -142,11 +123,11 @@ sleep 0.5
 second=$(shown_frame) || fail "the screen shows no frame later on"
 [ "$second" -gt "$first" ] || fail "the animation did not advance ($first, then $second)"
 pass "the screen showed frames $first and then $second"
-as_user xscreensaver-command -deactivate >/dev/null
+as_test_user xscreensaver-command -deactivate >/dev/null
 for _ in $(seq 50); do kill -0 "$saver" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$saver" 2>/dev/null && fail "zafimu still runs after deactivation"
 pass "deactivation ended zafimu"
-as_user xscreensaver-command -exit >/dev/null 2>&1 || true
+as_test_user xscreensaver-command -exit >/dev/null 2>&1 || true
 for _ in $(seq 50); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.2; done
 
 # Purge: nothing of the package is left.

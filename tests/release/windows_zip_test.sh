@@ -7,13 +7,13 @@
 set -euo pipefail
 zip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
-xvfb_pid=
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 cleanup() {
     if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
     fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    xvfb_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,11 +44,7 @@ pass "README.txt names version $version; both texts have Windows line ends"
 
 # A display of our own and a throw-away prefix; the Japanese locale gives Wine code page 932,
 # in which the saver's texts are written.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$work/display")
+xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 wineboot -i >"$work/wineboot.log" 2>&1

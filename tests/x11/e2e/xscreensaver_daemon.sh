@@ -10,6 +10,7 @@ start_xvfb 1024x768x24
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../../../scripts/test-user.sh"
+source "$here/../../../scripts/xscreensaver-settings.sh"
 test_user_setup
 [ "$(id -u)" != 0 ] || xhost "+SI:localuser:$test_user" >/dev/null
 
@@ -22,19 +23,7 @@ cp "$here/exit_status_recorder.py" "$daemon_dir/record"
 chmod 755 "$daemon_dir/zafimu" "$daemon_dir/record"
 touch "$daemon_dir/status" "$daemon_dir/stderr"
 chmod 666 "$daemon_dir/status" "$daemon_dir/stderr"
-cat >"$daemon_dir/home/.xscreensaver" <<SETTINGS
-timeout: 0:30:00
-cycle: 0:00:00
-lock: False
-fade: False
-unfade: False
-splash: False
-dpmsEnabled: False
-mode: one
-selected: 0
-programs: \\
-  $daemon_dir/record $daemon_dir/status $daemon_dir/stderr $daemon_dir/zafimu -root \\n
-SETTINGS
+xscreensaver_settings "$daemon_dir/home" "$daemon_dir/record $daemon_dir/status $daemon_dir/stderr $daemon_dir/zafimu -root"
 [ "$(id -u)" != 0 ] || chown -R "$test_user" "$daemon_dir/home"
 
 "${as_user[@]}" env HOME="$daemon_dir/home" DISPLAY="$DISPLAY" \
