@@ -16,7 +16,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "$here/scripts/xvfb.sh"
+source "$here/scripts/x-servers.sh"
 xvfb_start "$work" "${screen}x24"
 xvfb=$xvfb_pid
 pids=("$xvfb")

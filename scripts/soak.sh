@@ -89,7 +89,7 @@ soak() {
   local name=$1 log=$report/$1.samples
   local dir=$work/$name
   mkdir -p "$dir"
-  source "$here/scripts/xvfb.sh"
+  source "$here/scripts/x-servers.sh"
   xvfb_start "$dir" 1024x768x24
   trap "stop_$name; xvfb_stop" EXIT
   "start_$name" "$dir"
@@ -194,7 +194,7 @@ pids=()
 daemon_cycles() {
   local dir=$work/daemon
   mkdir -p "$dir/home"
-  source "$here/scripts/xvfb.sh"
+  source "$here/scripts/x-servers.sh"
   xvfb_start "$dir" 1024x768x24
   [ "$(id -u)" != 0 ] || xhost "+SI:localuser:$test_user" >/dev/null
   cp "$zafimu" "$dir/zafimu"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Shared Wine test harness: a throw-away Wine prefix and a private Xvfb display (scripts/xvfb.sh)
-# for one test run. Source it, then:
+# Shared Wine test harness: a throw-away Wine prefix and a private Xvfb display
+# (scripts/x-servers.sh) for one test run. Source it, then:
 #   wine_session_start [DEPTH]     Xvfb 1024x768 at DEPTH (default 24) + fresh prefix
 #   wine_session_set_depth DEPTH   restarts Xvfb at another depth (on a new display), same prefix
 #   wine_session_two_heads W1xH1 W2xH2
@@ -11,7 +11,7 @@
 # Every server picks a free display number itself (-displayfd), so sessions never share a display.
 # It exports DISPLAY, WINEPREFIX, WINEDEBUG and a Japanese locale (Wine's code page is then 932).
 # wine_session_stop is registered on EXIT; callers that set their own EXIT trap must call it.
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/x-servers.sh"
 
 wine_session_screen=${wine_session_screen:-1024x768}
 
@@ -20,25 +20,9 @@ wine_session_start_xvfb() {
 }
 
 wine_session_two_heads() {
-  local number_file=$wine_session_dir/two-heads-display
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
-  : >"$number_file"
-  Xephyr -displayfd 3 +xinerama -screen "$1x24" -screen "$2x24" -nolisten tcp -noreset \
-    3>"$number_file" >"$wine_session_dir/xephyr.log" 2>&1 &
-  wine_session_xephyr_pid=$!
-  local tries=0
-  until grep -q '^[0-9][0-9]*$' "$number_file"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 "$wine_session_xephyr_pid" 2>/dev/null; then
-      echo "wine-session: Xephyr did not start" >&2
-      cat "$wine_session_dir/xephyr.log" >&2
-      return 1
-    fi
-    sleep 0.1
-  done
-  wine_session_host_display=$DISPLAY
-  export DISPLAY=:$(cat "$number_file")
+  xephyr_two_heads_start "$wine_session_dir" "$1" "$2" || return 1
   # Xephyr's RandR knows one output only; Wine takes the monitors from Xinerama without it. The
   # X11 driver reads the setting when it starts, so Wine starts afresh after it.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1
@@ -49,11 +33,8 @@ wine_session_two_heads() {
 wine_session_one_head() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
-  if [ -n "${wine_session_xephyr_pid:-}" ]; then
-    kill "$wine_session_xephyr_pid" 2>/dev/null || true
-    wait "$wine_session_xephyr_pid" 2>/dev/null || true
-    wine_session_xephyr_pid=
-    export DISPLAY=$wine_session_host_display
+  if [ -n "$xephyr_pid" ]; then
+    xephyr_stop
     wine reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f >/dev/null 2>&1 || true
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
@@ -89,11 +70,7 @@ wine_session_stop() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
   fi
-  if [ -n "${wine_session_xephyr_pid:-}" ]; then
-    kill "$wine_session_xephyr_pid" 2>/dev/null || true
-    wait "$wine_session_xephyr_pid" 2>/dev/null || true
-    wine_session_xephyr_pid=
-  fi
+  xephyr_stop
   xvfb_stop
   if [ -n "${wine_session_dir:-}" ]; then
     rm -rf "$wine_session_dir"

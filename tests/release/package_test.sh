@@ -12,7 +12,7 @@ work=$(mktemp -d)
 chmod 755 "$work"
 started_pids=()
 installed_by_us=
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../scripts/x-servers.sh"
 source "$here/../../scripts/test-user.sh"
 source "$here/../../scripts/xscreensaver-settings.sh"
 

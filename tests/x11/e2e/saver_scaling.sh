@@ -5,8 +5,7 @@
 # scale too large for the window shows the middle; a window smaller than the frame shows all of
 # it, reduced.
 source "$(dirname "$0")/x_test_lib.sh"
-start_server_displayfd "$work/xvfb.log" Xvfb -screen 0 2048x1536x24
-export DISPLAY=":$server_display"
+start_xvfb 2048x1536x24
 
 # open_window W H: a window made by another client, as -window-id expects; sets window, holder.
 open_window() {

@@ -1,11 +1,12 @@
-# Shared by the X11 saver's end-to-end tests: a private Xvfb display (scripts/xvfb.sh), waiting helpers, checks and
-# clean-up of every process a test started. Source it; then call start_xvfb.
+# Shared by the X11 saver's end-to-end tests: private X servers (scripts/x-servers.sh), waiting
+# helpers, checks and clean-up of every process a test started. Source it; then call start_xvfb
+# or start_two_heads.
 set -euo pipefail
 
 # Paths from CTest: ZAFIMU (the saver), RENDER (zafimu-render), PROBE (x_window_probe).
 : "${ZAFIMU:?}" "${RENDER:?}" "${PROBE:?}"
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/x-servers.sh"
 work=$(mktemp -d)
 started_pids=()
 
@@ -13,6 +14,7 @@ cleanup() {
     local pid
     for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    xephyr_stop
     xvfb_stop
     rm -rf "$work"
 }
@@ -62,32 +64,9 @@ find_shown_frame() {
     return 1
 }
 
-# start_server_displayfd LOG SERVER ARGS...: starts an X server that picks its own display number
-# (-displayfd) and sets server_display to that number once the server accepts connections.
-start_server_displayfd() {
-    local log=$1 number_file i pid
-    shift
-    number_file=$(mktemp "$work/display.XXXXXX")
-    "$@" -displayfd 3 -nolisten tcp -noreset 3>"$number_file" >"$log" 2>&1 &
-    pid=$!
-    started_pids+=("$pid")
-    for i in $(seq 100); do
-        if grep -q '^[0-9][0-9]*$' "$number_file"; then
-            server_display=$(cat "$number_file")
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    cat "$log" >&2
-    fail "$1 did not start"
-}
-
 # start_two_heads W1xH1 W2xH2: an Xvfb of its own with a two-monitor Xephyr (Xinerama, monitors
 # side by side from the left) inside; exports DISPLAY as the Xephyr display.
 start_two_heads() {
-    start_server_displayfd "$work/xvfb.log" Xvfb -screen 0 2048x1024x24
-    DISPLAY=":$server_display" start_server_displayfd "$work/xephyr.log" \
-        Xephyr +xinerama -screen "${1}x24" -screen "${2}x24"
-    export DISPLAY=":$server_display"
+    start_xvfb 2048x1024x24
+    xephyr_two_heads_start "$work" "$1" "$2" || fail "Xephyr did not start"
 }
