@@ -11,8 +11,9 @@
 # instead; its git-ignored build folders are the builds' output. ZAFIMU_GUARD_IGNORE (folders
 # separated by ":") leaves out more, for a machine that others use at the same time;
 # ZAFIMU_GUARD_ROOT searches one folder instead of the whole machine (the guard's own test).
-# Files that processes older than the tests hold open for writing are left out too: the log that
-# the caller sends the run's output to, or another user's files on a shared machine.
+# Left out too: the log that the caller sends the run's output to, known by the mark that "start"
+# prints or by a process older than the tests holding it open for writing, and the other files
+# such processes hold open (another user's, on a shared machine).
 # A package test installs and purges our own package: it lists the package's paths in
 # STATE_DIR/package-paths (run-tests.sh passes that file as ZAFIMU_GUARD_PACKAGE_PATHS). Then those
 # paths, their folders and the records of the package system (dpkg's and apt's state, caches and
@@ -73,6 +74,9 @@ start)
   fi
   repository_files >"$state/repository"
   start_time $$ >"$state/start-time"
+  # A mark in the run's own output, by which check knows a log of it whoever writes the log.
+  echo "machine guard: watching the machine from here, run $(cat /proc/sys/kernel/random/uuid)" |
+    tee "$state/mark"
   touch "$state/stamp"
   ;;
 check)
@@ -103,9 +107,14 @@ check)
   find "${ZAFIMU_GUARD_ROOT:-/}" -xdev \( "${prune[@]}" \) -prune -o -cnewer "$state/stamp" -print 2>/dev/null |
     sort >"$state/changed" || true
   older_processes_output "$(cat "$state/start-time")" >"$state/older-output"
+  while IFS= read -r path; do
+    if [ -f "$path" ] && grep -qF -f "$state/mark" "$path" 2>/dev/null; then echo "$path"; fi
+  done <"$state/changed" >>"$state/older-output"
+  sort -u -o "$state/older-output" "$state/older-output"
   comm -12 "$state/changed" "$state/older-output" >"$state/changed.output"
   if [ -s "$state/changed.output" ]; then
-    echo "left out, written by processes older than the tests: $(paste -sd ' ' "$state/changed.output")"
+    echo "left out, the run's own log or written by processes older than the tests:" \
+      "$(paste -sd ' ' "$state/changed.output")"
     comm -23 "$state/changed" "$state/older-output" >"$state/changed.left"
     mv "$state/changed.left" "$state/changed"
   fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The machine guard inside a private folder (ZAFIMU_GUARD_ROOT): a quiet run passes, a file the
-# tests create fails, and a log that the run's caller holds open and writes to is left out, while
-# a file held open by a process started after the guard's start is not.
+# tests create fails, and the run's own logs are left out (one the caller holds open, one that
+# holds the guard's mark), while a file held open by a process the tests started is not.
 set -euo pipefail
 guard=$(cd "$(dirname "$0")/../.." && pwd)/scripts/machine-guard.sh
 work=$(mktemp -d)
@@ -23,13 +23,16 @@ expect() { # description status-wanted line-wanted
   fi
 }
 
-# The caller's log: this shell opened it before the guard started, as a CI runner would.
+# The caller's logs: one that this shell opened before the guard started, as a CI runner would,
+# and one that gets the run's output, the guard's mark first, without being held open.
 exec 3>>"$root/out/ci.log"
 echo "before the tests" >&3
-bash "$guard" start "$state"
+bash "$guard" start "$state" >"$root/out/appended.log"
 sleep 0.1 # past the coarse clock tick of the guard's stamp, so that later changes are newer
 echo "the tests' output" >&3
-expect "the caller's log is left out" 0 "left out, written by processes older than the tests: $root/out/ci.log"
+echo "the tests' output" >>"$root/out/appended.log"
+left_out="left out, the run's own log or written by processes older than the tests:"
+expect "the caller's logs are left out" 0 "$left_out $root/out/appended.log $root/out/ci.log"
 
 sleep 30 >>"$root/out/daemon.log" &
 late_writer=$!
