@@ -79,15 +79,12 @@ pass "-root drew frame $frame on the root window"
 
 # -root draws on $XSCREENSAVER_WINDOW when set, and ends with status 0 when that window is
 # destroyed under it.
-coproc HOLDER { exec "$PROBE" window 700 500; }
-holder=$HOLDER_PID
-started_pids+=("$holder")
-read -r window <&"${HOLDER[0]}"
+open_window 700 500
 XSCREENSAVER_WINDOW=$window "$ZAFIMU" --root 2>"$work/err" & saver=$!
 started_pids+=("$saver")
 sleep 0.7
 frame=$(find_shown_frame "$window" 30 10 --bpp 32) || fail "--root shows no frame in \$XSCREENSAVER_WINDOW"
-kill "$holder"
+close_window
 wait_for_exit "$saver" 5
 [ "$exit_status" = 0 ] || fail "destroying the window gave status $exit_status: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "destroying the window printed: $(cat "$work/err")"

@@ -48,11 +48,9 @@ wait_for_exit "$saver" 5
 pass "pointer travel onto the other monitor ends it"
 
 # A window given by id that lies across the seam shows one frame, as before.
-coproc HOLDER { exec "$PROBE" window 1824 768; }
-started_pids+=("$HOLDER_PID")
-read -r foreign <&"${HOLDER[0]}"
-"$ZAFIMU" -window-id "$foreign" -delay 3000000 2>"$work/err" & saver=$!
+open_window 1824 768
+"$ZAFIMU" -window-id "$window" -delay 3000000 2>"$work/err" & saver=$!
 started_pids+=("$saver")
 sleep 1
-frame=$(find_shown_frame "$foreign" 592 144 --bpp 32) || fail "-window-id: no frame in the window's centre"
+frame=$(find_shown_frame "$window" 592 144 --bpp 32) || fail "-window-id: no frame in the window's centre"
 pass "-window-id across the seam shows frame $frame once, in the window's centre"

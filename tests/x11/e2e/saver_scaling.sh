@@ -7,19 +7,6 @@
 source "$(dirname "$0")/x_test_lib.sh"
 start_xvfb 2048x1536x24
 
-# open_window W H: a window made by another client, as -window-id expects; sets window, holder.
-open_window() {
-    coproc HOLDER { exec "$PROBE" window "$1" "$2"; }
-    holder=$HOLDER_PID
-    started_pids+=("$holder")
-    read -r window <&"${HOLDER[0]}"
-}
-
-close_window() {
-    kill "$holder"
-    wait "$holder" 2>/dev/null || true
-}
-
 # crop FILE WIDTH X Y W H OUT: part of a raw 32-bit image.
 crop() {
     local file=$1 width=$2 x=$3 y=$4 w=$5 h=$6 out=$7 row

@@ -12,19 +12,6 @@ start_xvfb "1024x768x$screen_depth"
 label="depth $screen_depth"
 [ "$window_depth" = 0 ] || label="$label, window depth $window_depth"
 
-# open_window W H: a window made by another client, as -window-id expects; sets window, holder.
-open_window() {
-    coproc HOLDER { exec "$PROBE" window "$1" "$2" "$window_depth"; }
-    holder=$HOLDER_PID
-    started_pids+=("$holder")
-    read -r window <&"${HOLDER[0]}"
-}
-
-close_window() {
-    kill "$holder"
-    wait "$holder" 2>/dev/null || true
-}
-
 # expect_black X Y W H: that part of the window is black (pixel value 0).
 expect_black() {
     "$PROBE" grab "$window" "$1" "$2" "$3" "$4" "$work/part.raw" >/dev/null
@@ -35,7 +22,7 @@ expect_black() {
 bytes=$((bpp / 8))
 
 # While running at the default pace, what the window shows is some frame of the animation.
-open_window 800 600
+open_window 800 600 "$window_depth"
 "$ZAFIMU" -window-id "$window" 2>"$work/zafimu.err" &
 saver=$!
 started_pids+=("$saver")
@@ -80,7 +67,7 @@ done
 close_window
 
 # A window smaller than the frame shows the frame's middle at -scale 1...
-open_window 500 400
+open_window 500 400 "$window_depth"
 "$ZAFIMU" -window-id "$window" -scale 1 -frames 37 || fail "$label: small window failed"
 "$PROBE" grab "$window" 0 0 500 400 "$work/small.raw" >/dev/null
 : >"$work/middle.raw"

@@ -28,6 +28,21 @@ start_xvfb() {
     xvfb_start "$work" "$1" || fail "Xvfb did not start"
 }
 
+# open_window W H [DEPTH]: a window made by another client (the probe), as -window-id and
+# $XSCREENSAVER_WINDOW expect; sets window and holder, the process that keeps the window.
+open_window() {
+    coproc HOLDER { exec "$PROBE" window "$@"; }
+    holder=$HOLDER_PID
+    started_pids+=("$holder")
+    read -r window <&"${HOLDER[0]}"
+}
+
+# close_window: the holder ends, and the window is destroyed with its connection.
+close_window() {
+    kill "$holder"
+    wait "$holder" 2>/dev/null || true
+}
+
 # wait_for_exit PID SECONDS: waits for a child and sets exit_status; fails on a timeout.
 wait_for_exit() {
     local pid=$1 limit=$2 i
