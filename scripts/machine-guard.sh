@@ -46,7 +46,7 @@ start_time() {
 # Regular files held open for writing by processes that started no later than the guard's "start"
 # (the argument, in clock ticks): where whoever started the run, or shares the machine, writes.
 older_processes_output() {
-  local before=$1 process pid started fd flags
+  local before=$1 process pid started fd flags target
   for process in /proc/[0-9]*; do
     pid=${process#/proc/}
     [ "$pid" != $$ ] || continue
@@ -55,10 +55,10 @@ older_processes_output() {
     for fd in "$process"/fd/*; do
       flags=$(awk '/^flags:/ { print $2 }' "$process/fdinfo/${fd##*/}" 2>/dev/null) || continue
       [ -n "$flags" ] && [ $((8#$flags & 3)) != 0 ] || continue
-      fd=$(readlink "$fd" 2>/dev/null) || continue
-      [ -f "$fd" ] && echo "$fd"
+      target=$(readlink "$fd" 2>/dev/null) || continue
+      [ -f "$target" ] && echo "$target"
     done
-  done | sort -u
+  done
 }
 
 expected_devices='/dev/null character special file 1:3
@@ -106,16 +106,18 @@ check)
   # re-permissioned entries; a removed entry changes its folder.
   find "${ZAFIMU_GUARD_ROOT:-/}" -xdev \( "${prune[@]}" \) -prune -o -cnewer "$state/stamp" -print 2>/dev/null |
     sort >"$state/changed" || true
-  older_processes_output "$(cat "$state/start-time")" >"$state/older-output"
-  while IFS= read -r path; do
-    if [ -f "$path" ] && grep -qF -f "$state/mark" "$path" 2>/dev/null; then echo "$path"; fi
-  done <"$state/changed" >>"$state/older-output"
-  sort -u -o "$state/older-output" "$state/older-output"
-  comm -12 "$state/changed" "$state/older-output" >"$state/changed.output"
+  # The run's own logs: the changed files that hold the mark, and those older processes write.
+  {
+    older_processes_output "$(cat "$state/start-time")"
+    while IFS= read -r path; do
+      if [ -f "$path" ] && grep -qF -f "$state/mark" "$path" 2>/dev/null; then echo "$path"; fi
+    done <"$state/changed"
+  } | sort -u >"$state/run-output"
+  comm -12 "$state/changed" "$state/run-output" >"$state/changed.output"
   if [ -s "$state/changed.output" ]; then
     echo "left out, the run's own log or written by processes older than the tests:" \
       "$(paste -sd ' ' "$state/changed.output")"
-    comm -23 "$state/changed" "$state/older-output" >"$state/changed.left"
+    comm -23 "$state/changed" "$state/run-output" >"$state/changed.left"
     mv "$state/changed.left" "$state/changed"
   fi
   if [ -s "$state/package-paths" ]; then
