@@ -56,7 +56,7 @@ older_processes_output() {
       flags=$(awk '/^flags:/ { print $2 }' "$process/fdinfo/${fd##*/}" 2>/dev/null) || continue
       [ -n "$flags" ] && [ $((8#$flags & 3)) != 0 ] || continue
       target=$(readlink "$fd" 2>/dev/null) || continue
-      [ -f "$target" ] && echo "$target"
+      if [ -f "$target" ]; then echo "$target"; fi
     done
   done
 }
