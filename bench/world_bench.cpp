@@ -4,8 +4,8 @@
 // so that the two alternate on a busy machine.
 #include "core/frame.h"
 #include "core/pixel_encoding.h"
+#include "core/reference_step.h"
 #include "core/world_setup.h"
-#include "tests/core/reference_step.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,24 @@
-// The per-frame movement rule: every particle, from the last slot down, picks up a marker colour,
-// is pushed away from crowded neighbours, drifts along the flow map, turns at random, moves into
-// an empty neighbour cell or respawns at the centre, and is plotted.
+// The per-frame movement rule, made fast. The rule is written plainly, with its lines numbered 1
+// to 12, in core/reference_step.h and .cpp; read it first. This file does the same work in the
+// same order, particle by particle and draw by draw, and every trick says which lines it carries
+// out:
+//
+//   line    trick
+//   1, 3    the loop (step_particles): the slot check and the fixed test stay branches
+//   2       pick_up_colour: a select by table (PickUpTable) rather than a branch on "marker?"
+//   4       interior_offsets: cell-index offsets instead of wrapped coordinates; WrappedOffsets
+//           only for the rare particle standing on the border
+//   5       move_particle: h and v from the two diagonals they share
+//   6, 7    move_particle: `pushed` and `tie` as 0/1 masks rather than branches; pair_bits reads
+//           both tie-break bits at once
+//   8       DriftTable: offsets for every flow value, 0 for markers, so the drift has no test
+//   9, 10   TurnedMoves: the signs of (h, v) and the turn bits give the direction and the
+//           target's offsets in one lookup
+//   11      the target's count read directly (no neighbour mask); `moves` adds 0 or 1 to the
+//           counts; the respawn is the one real branch, to the start pixels of set-up
+//   12      the pixel writers: per-channel tables resolved once per frame (PixelWriter), and a
+//           byte swap for the usual 32-bit layout (Xrgb8888Writer)
+//   -       prefetch_cells: asks early for the cells a particle further down will read
 //
 // Sections: pixel writer | neighbourhood | one particle | the loop
 #include "core/particle_step.h"
@@ -17,9 +35,9 @@ namespace {
 
 // ---- pixel writer ------------------------------------------------------------------------------
 
-// Plots with the format resolved once per frame into per-channel tables, so that a pixel costs
-// three loads and two ORs; the store width is fixed at compile time. Every registered particle
-// stands inside the world, so a target that covers the whole world needs no bounds check.
+// Line 12. Plots with the format resolved once per frame into per-channel tables, so that a pixel
+// costs three loads and two ORs; the store width is fixed at compile time. Every registered
+// particle stands inside the world, so a target that covers the whole world needs no bounds check.
 template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
   public:
     PixelWriter(const FrameTarget& target, const PixelFormatInfo& format)
@@ -124,7 +142,7 @@ class NullWriter {
 #define ZAFIMU_PREFETCH(address) static_cast<void>(address)
 #endif
 
-// Cell offsets to the eight neighbours, in direction order, of a cell off the border.
+// Line 4. Cell offsets to the eight neighbours, in direction order, of a cell off the border.
 constexpr int interior_offsets[direction_count] = {
     1,  -world_height + 1, -world_height, -world_height - 1,
     -1, world_height - 1,  world_height,  world_height + 1,
@@ -163,8 +181,8 @@ constexpr int signs_index(int h, int v) {
 }
 constexpr int no_signs = signs_index(0, 0);
 
-// Drift by flow value: a direction code's offsets, and nothing for a colour marker or any other
-// value, so that the drift needs no test of its own.
+// Line 8. Drift by flow value: a direction code's offsets, and nothing for a colour marker or any
+// other value, so that the drift needs no test of its own.
 struct DriftTable {
     int8_t dx[256] = {};
     int8_t dy[256] = {};
@@ -183,10 +201,10 @@ struct Move {
     int8_t dy;
     uint8_t direction;
 };
-// The move by the signs of (h, v), as their signs_index, and by the lowest two bits of the turn
-// byte: the direction whose offsets have those signs, turned by 1 counter-clockwise, by 3
-// clockwise, and kept by 0 and 2. (0, 0) has no direction; its row holds a move that is looked
-// up but never made.
+// Lines 9 and 10. The move by the signs of (h, v), as their signs_index, and by the lowest two bits
+// of the turn byte: the direction whose offsets have those signs, turned by 1 counter-clockwise, by
+// 3 clockwise, and kept by 0 and 2. (0, 0) has no direction; its row holds a move that is looked up
+// but never made.
 struct TurnedMoves {
     Move table[9][4] = {};
     constexpr TurnedMoves() {
@@ -209,7 +227,7 @@ struct StepTables {
 };
 constexpr StepTables tables;
 
-// The colour a particle takes on each flow value, as the four bytes red, green, blue and
+// Line 2. The colour a particle takes on each flow value, as the four bytes red, green, blue and
 // threshold of its record: a marker's colour with a mask that keeps only the threshold, and for
 // any other value a mask that keeps all four.
 struct PickUpTable {
@@ -242,8 +260,8 @@ ZAFIMU_ALWAYS_INLINE void pick_up_colour(const PickUpTable& pick_up, Particle& p
     std::memcpy(&p.red, &fields, sizeof fields);
 }
 
-// A move into column 0, column 639, row 0 or row 479 (tested in that order) ends on a start
-// pixel instead, with that pixel's start colour.
+// Line 11's respawn. A move into column 0, column 639, row 0 or row 479 (tested in that order)
+// ends on a start pixel instead, with that pixel's start colour.
 ZAFIMU_RARE void respawn(OccupancyGrid& occupancy, Particle& p, int x, int y) {
     const StartPixel& start = x == 0                 ? start_pixels[3]
                               : x == world_width - 1 ? start_pixels[2]
@@ -273,9 +291,9 @@ void fill_pair_bits(const RandomTable& bytes, uint8_t (&pair_bits)[256]) {
         pair_bits[i] = static_cast<uint8_t>((bytes[i] & 1) << 1 | (bytes[(i + 1) % 256] & 1));
 }
 
-// Push, drift, turn and move of one particle that is not fixed. `flow_value` is its cell's flow
-// byte; `offsets` lead to its neighbours. A target is occupied exactly when its count, read
-// before the move, is not 0.
+// Lines 4 to 11 for one particle that is not fixed. `flow_value` is its cell's flow byte;
+// `offsets` lead to its neighbours. A target is occupied exactly when its count, read before the
+// move, is not 0, so the count stands in for the neighbour mask.
 //
 // In a packed stream, whether a particle draws a tie-break, finds a direction and finds its
 // target free changes from one particle to the next, so these are values and selects rather than
@@ -284,8 +302,8 @@ template <bool Wrapping>
 ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, intptr_t cell,
                                         uint8_t flow_value, const int (&offsets)[direction_count],
                                         RandomDraws& random) {
-    // The push points away from the more crowded side: the left column minus the right column,
-    // the upper row minus the lower row. Corner neighbours count in both.
+    // Lines 4 and 5. The push points away from the more crowded side: the left column minus the
+    // right column, the upper row minus the lower row. Corner neighbours count in both.
     const uint16_t* around = occupancy + cell;
     const int c0 = around[offsets[0]], c1 = around[offsets[1]], c2 = around[offsets[2]],
               c3 = around[offsets[3]], c4 = around[offsets[4]], c5 = around[offsets[5]],
@@ -295,8 +313,8 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     int h = falling_diagonal + rising_diagonal + c2 - c6;
     int v = falling_diagonal - rising_diagonal + c4 - c0;
 
-    // Too few neighbours to push: only the drift moves the particle, and nothing is drawn. Every
-    // moving particle of the program has threshold 0, which any crowd reaches.
+    // Lines 6 to 8. Too few neighbours to push: only the drift moves the particle, and nothing is
+    // drawn. Every moving particle of the program has threshold 0, which any crowd reaches.
     int pushed = 1;
     if (p.threshold != 0)
         pushed = c0 + c1 + c2 + c3 + c4 + c5 + c6 + c7 >= p.threshold;
@@ -307,12 +325,14 @@ ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, i
     random.cursor = static_cast<uint8_t>(random.cursor + tie * 2);
     const int signs = signs_index(h, v);
 
+    // Lines 9 and 10: the turn byte is read always but counted only when there is a direction.
     const int heads = signs != no_signs; // if not, it stays and draws nothing more
     const Move& move = tables.turned_move.table[signs][random.bytes[random.cursor] & 3];
     random.cursor = static_cast<uint8_t>(random.cursor + heads);
     const intptr_t target = cell + (Wrapping ? offsets[move.direction] : move.cell_offset);
     const int moves = heads & (occupancy[target] == 0);
 
+    // Line 11.
     int x = p.x + move.dx;
     int y = p.y + move.dy;
     if (Wrapping) {
@@ -369,18 +389,18 @@ template <class Writer> void step_particles(ParticleWorld& world, const Writer& 
         if (i >= prefetch_distance)
             prefetch_cells(world, *world.slots[i - prefetch_distance]);
         Particle& p = *world.slots[i];
-        if (p.slot != i)
+        if (p.slot != i) // line 1
             continue;
         const intptr_t cell = cell_index(p.x, p.y);
         const uint8_t flow_value = flow[cell];
-        pick_up_colour(pick_up, p, flow_value);
-        if (p.threshold != fixed_threshold) {
+        pick_up_colour(pick_up, p, flow_value); // line 2
+        if (p.threshold != fixed_threshold) {   // line 3
             if (is_interior(p.x, p.y))
                 move_particle<false>(occupancy, p, cell, flow_value, interior_offsets, random);
             else
                 move_particle_on_border(occupancy, p, cell, flow_value, random);
         }
-        writer.plot(p);
+        writer.plot(p); // line 12
     }
     world.random_cursor = random.cursor;
 }

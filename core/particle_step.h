@@ -1,10 +1,12 @@
-// Advances the world by one tick and plots every particle into a locked frame.
+// Advances the world by one tick and plots every particle into a locked frame. The rule itself,
+// written plainly, is reference_step_world in core/reference_step.h: read that first.
 #pragma once
 
-#include "core/pixel_encoding.h"
 #include "core/particle_world.h"
+#include "core/pixel_encoding.h"
 
-// Visits every particle from the last slot down: colour pick-up, push, drift, turn, move or
+// Does what reference_step_world does, leaving the same frame and the same world, only faster:
+// every particle from the last slot down takes its colour pick-up, push, drift, turn, move or
 // respawn, then plot. The target must describe writable frame memory for the whole call; pixels
 // outside its width and height are not written. Every registered particle must stand inside the
 // world, as add_particle and the step itself guarantee.

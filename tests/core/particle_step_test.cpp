@@ -4,7 +4,7 @@
 #include "core/particle_step.h"
 
 #include "core/flow_map.h"
-#include "tests/core/reference_step.h"
+#include "core/reference_step.h"
 #include "tests/core/test_world.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The program's step against the plain reference step: whole frames of the program's own picture
 // in every pixel format, and the step's pixel writers against plot_particle in formats that the
 // pinned frame hashes never reach.
-#include "tests/core/reference_step.h"
+#include "core/reference_step.h"
 
 #include "core/frame.h"
 #include "core/particle_step.h"

@@ -16,8 +16,8 @@
 #include "core/particle_step.h"
 #include "core/particle_world.h"
 #include "core/pixel_encoding.h"
+#include "core/reference_step.h"
 #include "core/world_setup.h"
-#include "tests/core/reference_step.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The movement rule as it reads, one particle at a time: pick-up, neighbourhood, push, threshold
-// and tie-break, drift, direction, turn, move or respawn, plot.
-#include "tests/core/reference_step.h"
+// The movement rule as it reads, one particle at a time; the numbers are the rule's lines in
+// reference_step.h.
+#include "core/reference_step.h"
 
 #include "core/flow_map.h"
 #include "core/picture.h"
@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t highest_drift_value = 7;
 
-// The direction whose offsets have the signs of (h, v); false when both are 0.
+// 9. The direction whose offsets have the signs of (h, v); false when both are 0.
 bool direction_of_push(int h, int v, Direction& d) {
     if (h == 0 && v > 0)
         d = 0;
@@ -34,12 +34,12 @@ bool direction_of_push(int h, int v, Direction& d) {
     return true;
 }
 
-// A tie-break byte pushes by +1 when odd and by -1 when even.
+// 7. A tie-break byte pushes by +1 when odd and by -1 when even.
 int tie_break_push(ParticleWorld& world) {
     return (draw_random_byte(world) & 1) != 0 ? 1 : -1;
 }
 
-// A move that ends in column 0, column 639, row 0 or row 479 (tested in that order) puts the
+// 11. A move that ends in column 0, column 639, row 0 or row 479 (tested in that order) puts the
 // particle on a pixel next to the centre with that pixel's colour.
 void respawn(Particle& p, int x, int y) {
     struct Respawn {
@@ -65,8 +65,9 @@ bool on_border(int x, int y) {
     return x == 0 || x == world_width - 1 || y == 0 || y == world_height - 1;
 }
 
-// Push, drift, turn and move of a particle that is not fixed; `flow_value` is its cell's flow.
+// Lines 4 to 11 for a particle that is not fixed; `flow_value` is its cell's flow.
 void move(ParticleWorld& world, Particle& p, uint8_t flow_value) {
+    // 4. Neighbourhood, on a torus.
     const int x = p.x;
     const int y = p.y;
     const int xl = x == 0 ? world_width - 1 : x - 1;
@@ -86,8 +87,10 @@ void move(ParticleWorld& world, Particle& p, uint8_t flow_value) {
             occupied |= neighbour_bit(static_cast<Direction>(d));
     }
 
+    // 5. Push.
     int h = (c[1] + c[2] + c[3]) - (c[5] + c[6] + c[7]);
     int v = (c[3] + c[4] + c[5]) - (c[0] + c[1] + c[7]);
+    // 6. Threshold, 7. tie-break.
     if (crowd < p.threshold) {
         h = 0;
         v = 0;
@@ -95,19 +98,23 @@ void move(ParticleWorld& world, Particle& p, uint8_t flow_value) {
         h = tie_break_push(world);
         v = tie_break_push(world);
     }
+    // 8. Drift.
     if (flow_value <= highest_drift_value) {
         h += direction_dx[flow_value];
         v += direction_dy[flow_value];
     }
 
+    // 9. Direction.
     Direction d;
     if (!direction_of_push(h, v, d))
         return;
+    // 10. Turn.
     const uint8_t turn = draw_random_byte(world) & 3;
     if (turn == 1)
         d = counter_clockwise(d);
     else if (turn == 3)
         d = clockwise(d);
+    // 11. Move, or respawn from the border.
     if ((occupied & neighbour_bit(d)) != 0)
         return;
 
@@ -128,8 +135,10 @@ void reference_step_world(ParticleWorld& world, const FrameTarget& target,
     const int32_t count = world.count;
     for (int32_t i = count - 1; i >= 0; --i) {
         Particle& p = *world.slots[i];
+        // 1. Slot check.
         if (p.slot != i)
             continue;
+        // 2. Pick-up.
         const uint8_t flow_value = world.flow[cell_index(p.x, p.y)];
         if (flow_value >= first_marker_value) {
             const RgbColour& colour = marker_palette[entry_for_marker(flow_value)];
@@ -137,8 +146,10 @@ void reference_step_world(ParticleWorld& world, const FrameTarget& target,
             p.green = colour.green;
             p.blue = colour.blue;
         }
+        // 3. Fixed particles do not move.
         if (p.threshold != fixed_threshold)
             move(world, p, flow_value);
+        // 12. Plot.
         plot_particle(target, format, p.x, p.y, p.red, p.green, p.blue);
     }
 }
