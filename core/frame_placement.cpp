@@ -12,11 +12,6 @@ int32_t centred_start(uint32_t client_size, uint32_t frame_size) {
     return static_cast<int32_t>(spare / 2);
 }
 
-void add_border(FramePlacement& placement, int x, int y, int width, int height) {
-    if (width > 0 && height > 0)
-        placement.borders[placement.border_count++] = {x, y, width, height};
-}
-
 } // namespace
 
 FrameEdges centred_frame_rect(uint32_t client_width, uint32_t client_height, uint32_t frame_width,
@@ -46,11 +41,6 @@ FramePlacement place_frame(int window_width, int window_height, int frame_width,
     placement.source_x = left - frame.left;
     placement.source_y = top - frame.top;
     placement.shown = {left, top, right - left, below - top};
-
-    add_border(placement, 0, 0, window_width, top);
-    add_border(placement, 0, below, window_width, window_height - below);
-    add_border(placement, 0, top, left, below - top);
-    add_border(placement, right, top, window_width - right, below - top);
     return placement;
 }
 

@@ -1,6 +1,8 @@
 // Where the 640x480 frame lands in a window of any size: centred, or cut to its middle when the
-// window is smaller, with the rest of the window to be painted black; and on a window that spans
-// several monitors, which part of it shows a frame of its own.
+// window is smaller; and on a window that spans several monitors, which part of it shows a frame
+// of its own. Painting the rest of the window black is the front end's: it knows what else lies
+// outside every frame (the X11 saver paints the window minus its frames; the Windows saver's
+// window has a black background).
 #pragma once
 
 #include <cstdint>
@@ -30,11 +32,9 @@ struct PlacementRect {
 
 // The centred frame clipped to the window, for front ends that copy only what shows.
 struct FramePlacement {
-    int source_x = 0;         // first frame column shown
-    int source_y = 0;         // first frame row shown
-    PlacementRect shown;      // window area that shows frame pixels
-    PlacementRect borders[4]; // window areas outside the frame, to be painted black
-    int border_count = 0;     // only non-empty borders are listed
+    int source_x = 0;    // first frame column shown
+    int source_y = 0;    // first frame row shown
+    PlacementRect shown; // window area that shows frame pixels
 };
 
 // The placement of the world-sized frame for a window of the given size; sizes below 1 count as

@@ -1,5 +1,5 @@
-// Centring the frame in windows larger and smaller than it, the black borders around it, frames of
-// other sizes, and the parts of a window that spans several monitors.
+// Centring the frame in windows larger and smaller than it, frames of other sizes, and the parts
+// of a window that spans several monitors.
 #include "core/frame_placement.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +8,6 @@
 #include <vector>
 
 namespace {
-
-long area(const PlacementRect& rect) {
-    return static_cast<long>(rect.width) * rect.height;
-}
 
 TEST(CentredFrameRect, CentresTheFrameWithSignedEdges) {
     const struct {
@@ -32,81 +28,45 @@ TEST(CentredFrameRect, CentresTheFrameWithSignedEdges) {
     }
 }
 
-TEST(FramePlacement, CentresTheFrameAndListsTheBordersAround) {
-    struct Case {
-        int width, height;
-        int source_x, source_y;
-        PlacementRect shown;
-    };
-    const Case cases[] = {
-        {640, 480, 0, 0, {0, 0, 640, 480}},
-        {1024, 768, 0, 0, {192, 144, 640, 480}},
-        {641, 483, 0, 0, {0, 1, 640, 480}},     // odd spare pixels go right and down
-        {320, 200, 160, 140, {0, 0, 320, 200}}, // smaller: the frame's middle
-        {639, 479, 0, 0, {0, 0, 639, 479}},
-        {1000, 300, 0, 90, {180, 0, 640, 300}}, // wider but lower
-        {1, 1, 319, 239, {0, 0, 1, 1}},
-    };
-    for (const Case& c : cases) {
-        const FramePlacement placement = place_frame(c.width, c.height);
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        EXPECT_EQ(placement.source_x, c.source_x);
-        EXPECT_EQ(placement.source_y, c.source_y);
-        EXPECT_EQ(placement.shown.x, c.shown.x);
-        EXPECT_EQ(placement.shown.y, c.shown.y);
-        EXPECT_EQ(placement.shown.width, c.shown.width);
-        EXPECT_EQ(placement.shown.height, c.shown.height);
-
-        // The borders and the frame tile the window exactly.
-        long covered = area(placement.shown);
-        for (int i = 0; i < placement.border_count; ++i) {
-            const PlacementRect& border = placement.borders[i];
-            EXPECT_GT(area(border), 0);
-            EXPECT_GE(border.x, 0);
-            EXPECT_GE(border.y, 0);
-            EXPECT_LE(border.x + border.width, c.width);
-            EXPECT_LE(border.y + border.height, c.height);
-            covered += area(border);
-        }
-        EXPECT_EQ(covered, static_cast<long>(c.width) * c.height);
-    }
-}
-
-TEST(FramePlacement, BordersDoNotOverlapTheFrame) {
-    const FramePlacement placement = place_frame(1024, 768);
-    ASSERT_EQ(placement.border_count, 4);
-    const PlacementRect& frame = placement.shown;
-    for (int i = 0; i < placement.border_count; ++i) {
-        const PlacementRect& b = placement.borders[i];
-        const bool apart = b.x + b.width <= frame.x || frame.x + frame.width <= b.x ||
-                           b.y + b.height <= frame.y || frame.y + frame.height <= b.y;
-        EXPECT_TRUE(apart) << "border " << i;
-    }
-}
-
-TEST(FramePlacement, FramesOfOtherSizes) {
+// Frames of the world's size and of scaled sizes in larger, smaller and empty windows. Where the
+// frame has the world's size, the short form of place_frame must agree.
+TEST(FramePlacement, CentresTheFrameAndCutsItToTheWindow) {
     const struct {
+        const char* what;
         int window_width, window_height, frame_width, frame_height;
         int source_x, source_y;
         PlacementRect shown;
     } cases[] = {
-        {1920, 1080, 1280, 960, 0, 0, {320, 60, 1280, 960}},  // twice the size
-        {1920, 1080, 1920, 1440, 0, 180, {0, 0, 1920, 1080}}, // three times: cut to the middle
-        {320, 240, 320, 240, 0, 0, {0, 0, 320, 240}},         // halved
-        {300, 200, 214, 160, 0, 0, {43, 20, 214, 160}},       // a third, edges rounded up
-        {1024, 768, 0, 480, 0, 0, {0, 0, 0, 0}},              // no frame
+        {"the frame's own size", 640, 480, 640, 480, 0, 0, {0, 0, 640, 480}},
+        {"a larger window", 1024, 768, 640, 480, 0, 0, {192, 144, 640, 480}},
+        {"odd spare pixels go right and down", 641, 483, 640, 480, 0, 0, {0, 1, 640, 480}},
+        {"smaller: the frame's middle", 320, 200, 640, 480, 160, 140, {0, 0, 320, 200}},
+        {"one pixel short each way", 639, 479, 640, 480, 0, 0, {0, 0, 639, 479}},
+        {"wider but lower", 1000, 300, 640, 480, 0, 90, {180, 0, 640, 300}},
+        {"a one-pixel window", 1, 1, 640, 480, 319, 239, {0, 0, 1, 1}},
+        {"twice the size", 1920, 1080, 1280, 960, 0, 0, {320, 60, 1280, 960}},
+        {"three times, cut to the middle", 1920, 1080, 1920, 1440, 0, 180, {0, 0, 1920, 1080}},
+        {"halved", 320, 240, 320, 240, 0, 0, {0, 0, 320, 240}},
+        {"a third, edges rounded up", 300, 200, 214, 160, 0, 0, {43, 20, 214, 160}},
+        {"no frame", 1024, 768, 0, 480, 0, 0, {0, 0, 0, 0}},
+        {"an empty window", 0, 480, 640, 480, 0, 0, {0, 0, 0, 0}},
+        {"a window of negative width", -8, 480, 640, 480, 0, 0, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
-        const FramePlacement placement =
-            place_frame(c.window_width, c.window_height, c.frame_width, c.frame_height);
-        SCOPED_TRACE(testing::Message() << c.frame_width << "x" << c.frame_height << " in "
-                                        << c.window_width << "x" << c.window_height);
-        EXPECT_EQ(placement.source_x, c.source_x);
-        EXPECT_EQ(placement.source_y, c.source_y);
-        EXPECT_EQ(placement.shown.x, c.shown.x);
-        EXPECT_EQ(placement.shown.y, c.shown.y);
-        EXPECT_EQ(placement.shown.width, c.shown.width);
-        EXPECT_EQ(placement.shown.height, c.shown.height);
+        SCOPED_TRACE(testing::Message() << c.what << ": " << c.frame_width << "x" << c.frame_height
+                                        << " in " << c.window_width << "x" << c.window_height);
+        std::vector<FramePlacement> placements = {
+            place_frame(c.window_width, c.window_height, c.frame_width, c.frame_height)};
+        if (c.frame_width == 640 && c.frame_height == 480)
+            placements.push_back(place_frame(c.window_width, c.window_height));
+        for (const FramePlacement& placement : placements) {
+            EXPECT_EQ(placement.source_x, c.source_x);
+            EXPECT_EQ(placement.source_y, c.source_y);
+            EXPECT_EQ(placement.shown.x, c.shown.x);
+            EXPECT_EQ(placement.shown.y, c.shown.y);
+            EXPECT_EQ(placement.shown.width, c.shown.width);
+            EXPECT_EQ(placement.shown.height, c.shown.height);
+        }
     }
 }
 
@@ -160,12 +120,6 @@ TEST(FrameAreas, OnePartPerMonitorTheWindowCovers) {
         const std::vector<PlacementRect> areas = frame_areas(c.window, c.monitors);
         EXPECT_TRUE(same(areas, c.areas)) << c.what << ": " << describe(areas);
     }
-}
-
-TEST(FramePlacement, EmptyWindowShowsNothing) {
-    const FramePlacement placement = place_frame(0, 480);
-    EXPECT_EQ(area(placement.shown), 0);
-    EXPECT_EQ(placement.border_count, 0);
 }
 
 } // namespace
