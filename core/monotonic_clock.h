@@ -1,4 +1,5 @@
-// The one clock the front ends measure frame rates and progress with.
+// The clock the X11 saver and the renderer measure frame rates and progress with. The Windows
+// saver has its own (windows/frame_clock.h): its toolchain's steady_clock reads the wall clock.
 #pragma once
 
 #include <chrono>

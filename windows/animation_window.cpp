@@ -159,7 +159,7 @@ void setup_display() {
         break;
     default:
         give_up(display);
-        display.depth_unsupported = 1;
+        display.depth_unsupported = true;
         return;
     }
     if (!create_frame_objects(display)) {

@@ -10,6 +10,7 @@
 
 #include "core/pixel_encoding.h"
 #include "core/world_geometry.h"
+#include "windows/frame_clock.h"
 #include "windows/frame_pacing.h"
 
 // Size of the off-screen frame: the world's size.
@@ -38,16 +39,22 @@ struct DisplayState {
     IDirectDrawSurface* offscreen_surface = nullptr; // the frame_width x frame_height frame
     IDirectDrawClipper* frame_clipper = nullptr;
     IDirectDrawPalette* frame_palette = nullptr; // 8 bits per pixel only
-    uint16_t depth_unsupported = 0;              // 1 when the bit count was not 8, 16, 24 or 32
+    bool depth_unsupported = false;              // the bit count was not 8, 16, 24 or 32
     uint32_t fill_colour = 0;                    // pixel value that clears the frame: black
 
     PixelFormatInfo pixel_format;
     FrameTarget frame_target;
     PaletteEntries palette_entries = {};
 
+    // The frame cycle's time and refresh rate; a test hands in its own before the timer starts.
+    const FrameClock* clock = &system_frame_clock;
     // timeSetEvent's identifier, 0 when there is none; a slower timer replaces the first one
     // once the timer paces the frames.
     uint32_t frame_timer = 0;
+    // The period the system timer resolution is raised to while a frame timer runs, 0 while it
+    // is not raised. Only the frame cycle's raise and lower functions change it, so that every
+    // timeBeginPeriod has exactly one timeEndPeriod with the same period.
+    uint32_t raised_timer_period = 0;
     // 1 from a tick's decision to post a frame until that frame is drawn. Shared with the
     // timer's thread, which sets it (and clears it again if the post failed); the window's
     // thread clears it at the end of a frame.

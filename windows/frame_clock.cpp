@@ -1,4 +1,4 @@
-// The frame cycle's clock and the display's refresh rate, from the system; see frame_clock.h.
+// The system's frame clock and the display's refresh rate; see frame_clock.h.
 #include "windows/frame_clock.h"
 
 #include <windows.h>
@@ -13,9 +13,7 @@ uint64_t counter_frequency() {
     return QueryPerformanceFrequency(&frequency) ? static_cast<uint64_t>(frequency.QuadPart) : 0;
 }
 
-} // namespace
-
-uint64_t frame_clock_us() {
+uint64_t system_now_us() {
     static const uint64_t frequency = counter_frequency();
     LARGE_INTEGER count = {};
     if (frequency == 0 || !QueryPerformanceCounter(&count))
@@ -25,10 +23,14 @@ uint64_t frame_clock_us() {
     return ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency;
 }
 
-uint32_t display_refresh_rate() {
+uint32_t system_refresh_rate_hz() {
     HDC screen = GetDC(nullptr);
     const int rate = screen ? GetDeviceCaps(screen, VREFRESH) : 0;
     if (screen)
         ReleaseDC(nullptr, screen);
     return rate > 0 ? static_cast<uint32_t>(rate) : 0;
 }
+
+} // namespace
+
+const FrameClock system_frame_clock = {system_now_us, system_refresh_rate_hz};

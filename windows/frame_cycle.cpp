@@ -18,6 +18,23 @@ UINT minimum_timer_period() {
     return caps.wPeriodMin;
 }
 
+// The one owner of the raised system timer resolution: raised once for the frame timer, lowered
+// once when no frame timer is left, always with the period it was raised to. Both may be called
+// again; only the first call after a change of state does anything.
+void raise_timer_resolution(DisplayState& display, UINT period) {
+    if (display.raised_timer_period != 0)
+        return;
+    timeBeginPeriod(period);
+    display.raised_timer_period = period;
+}
+
+void lower_timer_resolution(DisplayState& display) {
+    if (display.raised_timer_period == 0)
+        return;
+    timeEndPeriod(display.raised_timer_period);
+    display.raised_timer_period = 0;
+}
+
 // After a mode change or another program's exclusive use, the surfaces' memory is gone until
 // they are restored; without this the screen would stay frozen for the rest of the run.
 void restore_if_lost(DisplayState& display, HRESULT result) {
@@ -45,7 +62,7 @@ void slow_the_timer(DisplayState& display) {
     if (display.frame_timer == 0)
         display.frame_timer = start_periodic_timer(minimum, minimum);
     if (display.frame_timer == 0)
-        timeEndPeriod(minimum); // as in start_frame_timer: nothing is left to stop
+        lower_timer_resolution(display); // no timer is left to need it
 }
 
 // Where the wait comes back at once (some drivers, virtual machines, remote sessions), nothing
@@ -53,7 +70,7 @@ void slow_the_timer(DisplayState& display) {
 void note_vertical_blank_wait(DisplayState& display, bool succeeded) {
     if (display.frame_interval_us.load() != 0)
         return;
-    if (!wait_does_not_wait(display.vertical_blank_check, succeeded, frame_clock_us(),
+    if (!wait_does_not_wait(display.vertical_blank_check, succeeded, display.clock->now_us(),
                             display.refresh_period_us))
         return;
     display.frame_interval_us.store(display.refresh_period_us);
@@ -66,21 +83,20 @@ static_assert(sizeof(TIMECAPS) == 8, "the timer capabilities record the platform
 
 void start_frame_timer() {
     DisplayState& display = the_display();
-    display.refresh_period_us = refresh_period_us(display_refresh_rate());
-    UINT period = minimum_timer_period();
-    timeBeginPeriod(period);
+    display.refresh_period_us = refresh_period_us(display.clock->refresh_rate_hz());
+    const UINT period = minimum_timer_period();
+    raise_timer_resolution(display, period);
     display.frame_timer = start_periodic_timer(period, period);
-    // Without a timer stop_frame_timer has nothing to stop, so the resolution is lowered here.
     if (display.frame_timer == 0)
-        timeEndPeriod(period);
+        lower_timer_resolution(display); // no timer will ever need it
 }
 
 void stop_frame_timer() {
     DisplayState& display = the_display();
-    if (display.frame_timer == 0)
-        return;
-    timeKillEvent(display.frame_timer);
-    timeEndPeriod(minimum_timer_period());
+    if (display.frame_timer != 0)
+        timeKillEvent(display.frame_timer);
+    display.frame_timer = 0;
+    lower_timer_resolution(display);
 }
 
 void CALLBACK frame_timer_callback(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
@@ -88,7 +104,8 @@ void CALLBACK frame_timer_callback(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) 
     if (display.frame_pending.load() != 0)
         return;
     const uint32_t interval = display.frame_interval_us.load();
-    if (interval != 0 && !take_frame_slot(display.frame_schedule, frame_clock_us(), interval))
+    if (interval != 0 &&
+        !take_frame_slot(display.frame_schedule, display.clock->now_us(), interval))
         return;
     display.frame_pending.store(1);
     // A frame that was never posted is not pending: the next tick must try again.

@@ -7,12 +7,13 @@
 
 #include <cstdint>
 
-// Takes the display's refresh rate and starts the periodic timer at the system's minimum period,
-// raising the system timer resolution to it; when no timer can be made, the resolution is lowered
-// again at once. After a successful set-up only.
+// Takes the display's refresh rate from the display's clock and starts the periodic timer at the
+// system's minimum period, raising the system timer resolution to it; when no timer can be made,
+// the resolution is lowered again at once. After a successful set-up only.
 void start_frame_timer();
 
-// Stops the timer and restores the system timer resolution; nothing when no timer exists.
+// Kills the timer, if one runs, and lowers the system timer resolution, if it is raised; the
+// display is then left without a timer (frame_timer 0).
 void stop_frame_timer();
 
 // The timer's callback, on the timer's thread: posts WM_USER unless a frame is pending or, once

@@ -31,11 +31,11 @@ bool password_protection_on(HKEY desktop) {
 
 } // namespace
 
-void set_saver_running(BOOL on) {
+void set_saver_running(bool on) {
     if (!the_shell().is_win9x)
         return;
     UINT previous = 0;
-    SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, static_cast<UINT>(on), &previous, 0);
+    SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, on ? TRUE : FALSE, &previous, 0);
 }
 
 void load_password_verifier() {
@@ -53,7 +53,7 @@ void load_password_verifier() {
             shell.password_verifier =
                 library_function<PasswordVerifier>(shell.password_module, verifier_export);
             if (shell.password_verifier)
-                set_saver_running(TRUE);
+                set_saver_running(true);
             else
                 unload_password_verifier();
         }
@@ -69,28 +69,28 @@ void unload_password_verifier() {
     shell.password_module = nullptr;
     if (shell.password_verifier) {
         shell.password_verifier = nullptr;
-        set_saver_running(FALSE);
+        set_saver_running(false);
     }
 }
 
-uint32_t confirm_close(HWND window) {
+bool confirm_close(HWND window) {
     ShellState& shell = the_shell();
     if (shell.password_check_running || shell.close_allowed)
-        return 0;
+        return false;
     if (!shell.password_verifier) {
-        shell.close_allowed = 1;
-        return 1;
+        shell.close_allowed = true;
+        return true;
     }
     if (within_password_pause(shell.last_check_tick, GetTickCount()))
         return shell.close_allowed;
 
-    shell.password_check_running = 1;
+    shell.password_check_running = true;
     MSG dropped;
     for (int i = 0; i < 2; ++i)
         PeekMessageA(&dropped, window, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD);
     LRESULT result = SendMessageA(window, WM_APP, 0, 0);
-    shell.close_allowed = static_cast<uint32_t>(result);
-    shell.password_check_running = 0;
+    shell.close_allowed = result != 0;
+    shell.password_check_running = false;
     if (result == 0)
         SetCursor(nullptr);
     shell.last_check_tick = GetTickCount();

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // Switches the system's screen-saver-running state (Windows 95/98/Me only).
-void set_saver_running(BOOL on);
+void set_saver_running(bool on);
 
 // Before a full-screen window exists: when "ScreenSaveUsePassword" is on, loads the verifier
 // from the system directory and switches the screen-saver-running state on.
@@ -17,9 +17,9 @@ void load_password_verifier();
 // found, switches the screen-saver-running state off.
 void unload_password_verifier();
 
-// Non-zero when the window may close. Runs the verifier through WM_APP on the window's own
+// True when the window may close. Runs the verifier through WM_APP on the window's own
 // procedure; refuses silently while a prompt runs or within the pause after a refused one.
-uint32_t confirm_close(HWND window);
+bool confirm_close(HWND window);
 
 // The password-change mode: owner from the handle text, else the foreground window. Returns 0.
 int32_t change_password(const char* handle_text);

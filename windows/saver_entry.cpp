@@ -26,7 +26,7 @@ bool running_on_win9x() {
 }
 
 void switch_saver_running_off() {
-    set_saver_running(FALSE);
+    set_saver_running(false);
 }
 
 } // namespace
@@ -42,10 +42,10 @@ void saver_entry() {
 int32_t saver_main(HINSTANCE instance, const char* arguments) {
     ShellState& shell = the_shell();
     shell.instance = instance;
-    shell.is_win9x = running_on_win9x() ? 1 : 0;
+    shell.is_win9x = running_on_win9x();
     install_fault_guard(switch_saver_running_off);
 
-    ModeRequest request = decide_mode(arguments, shell.is_win9x != 0);
+    ModeRequest request = decide_mode(arguments, shell.is_win9x);
     switch (request.mode) {
     case SaverMode::settings_without_owner:
         return show_settings_dialog(nullptr);

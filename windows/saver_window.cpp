@@ -113,7 +113,7 @@ int32_t run_saver(HWND parent) {
         RECT client = {0, 0, 0, 0};
         GetClientRect(parent, &client);
         placement = {parent, 0, preview_style, preview_title, {0, 0, client.right, client.bottom}};
-        shell.preview_mode = 1;
+        shell.preview_mode = true;
     } else {
         RECT box = screen_clip_box();
         placement = {nullptr,

@@ -27,7 +27,7 @@ int32_t settings_dialog_hook(HINSTANCE) {
 void set_caption(HWND dialog) {
     char caption[cp932_text_capacity];
     wsprintfA(caption, caption_format, caption_suffix);
-    set_window_text_cp932(dialog, caption, the_shell().is_win9x == 0);
+    set_window_text_cp932(dialog, caption, !the_shell().is_win9x);
 }
 
 // Opens the address with whatever handler the system has for it, without waiting for it. The

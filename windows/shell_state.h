@@ -16,11 +16,11 @@ using ImmAssociateContextFunction = HIMC(WINAPI*)(HWND window, HIMC context);
 
 struct ShellState {
     HINSTANCE instance = nullptr;
-    uint32_t is_win9x = 0;     // 1 on Windows 95/98/Me
-    uint32_t preview_mode = 0; // 1 when the saver window is the child of a preview window
+    bool is_win9x = false;     // on Windows 95/98/Me
+    bool preview_mode = false; // the saver window is the child of a preview window
     HWND saver_window = nullptr;
-    uint32_t close_allowed = 0; // non-zero once the saver may close; never cleared
-    uint32_t password_check_running = 0;
+    bool close_allowed = false; // once the saver may close; never cleared
+    bool password_check_running = false;
     HMODULE password_module = nullptr;
     PasswordVerifier password_verifier = nullptr; // set only while password_module is loaded
     UINT autoplay_message = 0;                    // "QueryCancelAutoPlay", or 0

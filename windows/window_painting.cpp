@@ -51,7 +51,7 @@ void paint_failure_text(HDC dc, const DisplayState& display) {
     const int centre_y = monitor.top + (monitor.bottom - monitor.top) / 2;
     const int x = centre_x - display.client_origin.x - failure_text_left_of_centre;
     const int y = centre_y - display.client_origin.y;
-    text_out_cp932(dc, x, y, text, failure_text_length, the_shell().is_win9x == 0);
+    text_out_cp932(dc, x, y, text, failure_text_length, !the_shell().is_win9x);
 }
 
 } // namespace

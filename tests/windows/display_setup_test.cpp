@@ -167,7 +167,7 @@ void start_afresh(LoggingDirectDraw& fake, DWORD bit_count, const char* failing 
     display.offscreen_surface = nullptr;
     display.frame_clipper = nullptr;
     display.frame_palette = nullptr;
-    display.depth_unsupported = 0;
+    display.depth_unsupported = false;
     display.window = saver_window;
     display.pixel_format = PixelFormatInfo{};
     the_world().count = 0; // a set-up fills the world again
@@ -201,7 +201,7 @@ TEST(DisplaySetup, AtEachDepthEveryObjectIsMadeInOrderAndTheWorldIsSetUp) {
         const DisplayState& display = the_display();
         EXPECT_EQ(calls, *c.calls);
         EXPECT_EQ(display.direct_draw, &direct_draw);
-        EXPECT_EQ(display.depth_unsupported, 0);
+        EXPECT_FALSE(display.depth_unsupported);
         EXPECT_EQ(display.pixel_format.bytes_per_pixel, c.bytes_per_pixel);
         EXPECT_GT(the_world().count, 0) << "the world is not set up";
         EXPECT_EQ(direct_draw.cooperative_window, saver_window);
@@ -255,7 +255,7 @@ TEST(DisplaySetup, AFailureAtAnyStepReleasesTheObjectOnceAndSetsNothingUp) {
         expected.push_back("Release");
         EXPECT_EQ(calls, expected);
         EXPECT_EQ(the_display().direct_draw, nullptr);
-        EXPECT_EQ(the_display().depth_unsupported, 0) << "the wrong failure text";
+        EXPECT_FALSE(the_display().depth_unsupported) << "the wrong failure text";
         EXPECT_EQ(the_world().count, 0) << "a world without a display";
     }
 }
@@ -266,7 +266,7 @@ TEST(DisplaySetup, AFailedDirectDrawCreateReleasesNothing) {
     setup_display();
     EXPECT_EQ(calls, std::vector<std::string>{"DirectDrawCreate"});
     EXPECT_EQ(the_display().direct_draw, nullptr);
-    EXPECT_EQ(the_display().depth_unsupported, 0);
+    EXPECT_FALSE(the_display().depth_unsupported);
 }
 
 TEST(DisplaySetup, UnsupportedDepthsStopAfterThePixelFormat) {
@@ -279,7 +279,7 @@ TEST(DisplaySetup, UnsupportedDepthsStopAfterThePixelFormat) {
                   (std::vector<std::string>{"DirectDrawCreate", "SetCooperativeLevel",
                                             "CreateSurface primary", "GetPixelFormat", "Release"}));
         EXPECT_EQ(the_display().direct_draw, nullptr);
-        EXPECT_EQ(the_display().depth_unsupported, 1) << "the wrong failure text";
+        EXPECT_TRUE(the_display().depth_unsupported) << "the wrong failure text";
         EXPECT_EQ(the_world().count, 0);
     }
 }

@@ -18,20 +18,12 @@
 #include "windows/frame_clock.h"
 #include "windows/frame_cycle.h"
 
-// The frame cycle's clock, simulated: the tests and the stand-ins move it on.
 namespace {
+
+// The frame cycle's clock, simulated: the tests and the stand-ins move it on. The display
+// refreshes 60 times a second.
 uint64_t simulated_now_us = 0;
-} // namespace
-
-uint64_t frame_clock_us() {
-    return simulated_now_us;
-}
-
-uint32_t display_refresh_rate() {
-    return 60;
-}
-
-namespace {
+const FrameClock simulated_clock = {[] { return simulated_now_us; }, [] { return 60u; }};
 
 size_t lit_bytes(const std::vector<uint8_t>& memory) {
     return static_cast<size_t>(
@@ -56,6 +48,7 @@ class FrameCycleTest : public testing::Test {
         display.frame_target.height = frame_surface_height;
         derive_pixel_format(display.pixel_format, 32, 0xFF0000, 0xFF00, 0xFF);
         setup_world(the_world(), the_pools(), embedded_picture());
+        display.clock = &simulated_clock;
         display.frame_pending.store(1);
     }
 
@@ -64,6 +57,7 @@ class FrameCycleTest : public testing::Test {
         display.direct_draw = nullptr;
         display.primary_surface = nullptr;
         display.offscreen_surface = nullptr;
+        display.clock = &system_frame_clock;
     }
 
     FakeDirectDraw direct_draw;
@@ -212,6 +206,7 @@ class FramePacingTest : public testing::Test {
         display.frame_target.height = frame_surface_height;
         derive_pixel_format(display.pixel_format, 32, 0xFF0000, 0xFF00, 0xFF);
         setup_world(the_world(), the_pools(), embedded_picture());
+        display.clock = &simulated_clock;
         display.refresh_period_us = static_cast<uint32_t>(period);
         display.vertical_blank_check = {};
         display.frame_interval_us.store(0);
@@ -226,6 +221,7 @@ class FramePacingTest : public testing::Test {
         display.primary_surface = nullptr;
         display.offscreen_surface = nullptr;
         display.window = nullptr;
+        display.clock = &system_frame_clock;
         display.frame_interval_us.store(0);
         if (window)
             DestroyWindow(window);
@@ -300,7 +296,7 @@ class FramePacingTest : public testing::Test {
                 << "copies " << i << ", " << i + 1;
     }
 
-    const uint64_t period = refresh_period_us(display_refresh_rate());
+    const uint64_t period = refresh_period_us(simulated_clock.refresh_rate_hz());
     HWND window = nullptr;
     std::string calls;
     FakeDirectDraw direct_draw;

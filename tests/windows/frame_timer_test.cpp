@@ -1,15 +1,19 @@
-// The frame timer's start and stop: with the multimedia timer functions replaced in the program's
-// import table, the calls and their arguments, and the system timer resolution raised and lowered
-// in pairs even when no timer can be made; with the real functions, frames arrive while the timer
-// runs and none after it stopped.
+// The frame timer's life. With the multimedia timer functions replaced in the program's import
+// table, whatever the system refuses: every raised timer resolution is lowered once with the
+// period it was raised to, every timer made is killed once, timers run only while the resolution
+// is raised, and never two at once. With the real functions, frames arrive while the timer runs
+// and none after it stopped.
 #include <windows.h>
 
 #include <algorithm>
+#include <deque>
 #include <gtest/gtest.h>
+#include <map>
 #include <mmsystem.h>
 #include <string>
 #include <vector>
 
+#include "directdraw_fakes.h"
 #include "import_patch.h"
 #include "windows/display_state.h"
 #include "windows/frame_cycle.h"
@@ -17,43 +21,93 @@
 namespace {
 
 constexpr UINT minimum_period = 3;
-std::vector<std::string> timer_calls;
-MMRESULT next_timer_id = 0;
+
+// What the stand-ins were asked, kept as what is raised and what runs rather than as a list of
+// calls: the contract is the pairing, not the order.
+struct TimerLedger {
+    std::vector<UINT> raised;               // periods raised and not yet lowered
+    std::map<MMRESULT, UINT> running;       // timers made and not killed, with their delays
+    size_t most_running = 0;                // timers alive at the same time, at most
+    std::deque<MMRESULT> set_event_results; // what timeSetEvent answers, in turn; then 0
+    std::vector<std::string> broken;        // every call that broke a pairing
+};
+TimerLedger ledger;
 
 MMRESULT WINAPI fake_get_dev_caps(LPTIMECAPS caps, UINT size) {
-    timer_calls.push_back("GetDevCaps " + std::to_string(size));
+    if (size != sizeof(TIMECAPS))
+        ledger.broken.push_back("timeGetDevCaps with a record of " + std::to_string(size));
     caps->wPeriodMin = minimum_period;
     caps->wPeriodMax = 1000000;
     return TIMERR_NOERROR;
 }
 MMRESULT WINAPI fake_begin_period(UINT period) {
-    timer_calls.push_back("BeginPeriod " + std::to_string(period));
+    ledger.raised.push_back(period);
     return TIMERR_NOERROR;
 }
 MMRESULT WINAPI fake_end_period(UINT period) {
-    timer_calls.push_back("EndPeriod " + std::to_string(period));
+    const auto match = std::find(ledger.raised.begin(), ledger.raised.end(), period);
+    if (match == ledger.raised.end()) {
+        ledger.broken.push_back("timeEndPeriod(" + std::to_string(period) + ") unraised");
+        return TIMERR_NOCANDO;
+    }
+    ledger.raised.erase(match);
     return TIMERR_NOERROR;
 }
 MMRESULT WINAPI fake_set_event(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR,
                                UINT flags) {
-    timer_calls.push_back("SetEvent " + std::to_string(delay) + " " + std::to_string(resolution) +
-                          (flags == (TIME_PERIODIC | TIME_CALLBACK_FUNCTION) ? " periodic" : " ?") +
-                          (callback == frame_timer_callback ? "" : " other callback"));
-    return next_timer_id;
+    if (ledger.raised.empty())
+        ledger.broken.push_back("a timer made without a raised resolution");
+    if (resolution != minimum_period || callback != frame_timer_callback ||
+        flags != (TIME_PERIODIC | TIME_CALLBACK_FUNCTION))
+        ledger.broken.push_back("a timer other than a periodic frame timer");
+    MMRESULT id = 0;
+    if (!ledger.set_event_results.empty()) {
+        id = ledger.set_event_results.front();
+        ledger.set_event_results.pop_front();
+    }
+    if (id != 0) {
+        ledger.running[id] = delay;
+        ledger.most_running = std::max(ledger.most_running, ledger.running.size());
+    }
+    return id;
 }
 MMRESULT WINAPI fake_kill_event(UINT id) {
-    timer_calls.push_back("KillEvent " + std::to_string(id));
+    if (ledger.running.erase(id) == 0) {
+        ledger.broken.push_back("timeKillEvent(" + std::to_string(id) + ") of no running timer");
+        return MMSYSERR_INVALPARAM;
+    }
     return TIMERR_NOERROR;
 }
 
-size_t count_starting(const std::string& prefix) {
-    return static_cast<size_t>(
-        std::count_if(timer_calls.begin(), timer_calls.end(), [&](const std::string& call) {
-            return call.compare(0, prefix.size(), prefix) == 0;
-        }));
+// A 60 Hz display; the waits below fail, which counts whatever the time.
+uint64_t fixed_now_us() {
+    return 1000000;
+}
+uint32_t sixty_hertz() {
+    return 60;
+}
+const FrameClock test_clock = {fixed_now_us, sixty_hertz};
+
+// Frames whose wait for the vertical blank fails, until the timer takes over the pacing.
+bool draw_until_the_timer_paces(DisplayState& display) {
+    FakeDirectDraw direct_draw;
+    FakeSurface primary;
+    FakeSurface offscreen;
+    direct_draw.vertical_blank = VerticalBlank::fails;
+    display.direct_draw = &direct_draw;
+    display.primary_surface = &primary;
+    display.offscreen_surface = &offscreen;
+    for (int frame = 0; frame < 2 * static_cast<int>(short_waits_before_pacing) &&
+                        display.frame_interval_us.load() == 0;
+         ++frame)
+        render_frame();
+    display.direct_draw = nullptr;
+    display.primary_surface = nullptr;
+    display.offscreen_surface = nullptr;
+    return display.frame_interval_us.load() != 0;
 }
 
-TEST(FrameTimer, StartAndStopRaiseAndLowerTheResolutionInPairs) {
+TEST(FrameTimer, EveryRaisedResolutionIsLoweredAndEveryTimerKilledOnce) {
     const ImportPatch patches[] = {
         {"winmm.dll", "timeGetDevCaps", reinterpret_cast<const void*>(&fake_get_dev_caps)},
         {"winmm.dll", "timeBeginPeriod", reinterpret_cast<const void*>(&fake_begin_period)},
@@ -63,56 +117,54 @@ TEST(FrameTimer, StartAndStopRaiseAndLowerTheResolutionInPairs) {
     };
     for (const ImportPatch& patch : patches)
         ASSERT_TRUE(patch.found());
+
+    // A 60 Hz refresh period is 16.7 ms, so the slower timer ticks every 4 ms.
     const struct {
         const char* what;
-        MMRESULT timer_id;
-        std::vector<std::string> at_start, at_stop;
+        std::vector<MMRESULT> set_event_results;
+        bool timer_paces;                 // the waits fail, so the timer takes over the pacing
+        std::map<MMRESULT, UINT> running; // the timer that runs before the stop, and its delay
     } cases[] = {
-        {"a timer that starts",
-         7,
-         {"GetDevCaps 8", "BeginPeriod 3", "SetEvent 3 3 periodic"},
-         {"KillEvent 7", "GetDevCaps 8", "EndPeriod 3"}},
-        // No timer: the raised resolution is lowered at once, and stopping has nothing to do.
-        {"a timer that cannot be made",
-         0,
-         {"GetDevCaps 8", "BeginPeriod 3", "SetEvent 3 3 periodic", "EndPeriod 3"},
-         {}},
+        {"a timer that starts", {7}, false, {{7, minimum_period}}},
+        {"no timer can be made", {0}, false, {}},
+        {"the timer paces: a slower one replaces it", {7, 8}, true, {{8, 4}}},
+        {"no slower timer: one at the old pace", {7, 0, 9}, true, {{9, minimum_period}}},
+        {"no timer at all after the first", {7, 0, 0}, true, {}},
+        {"no timer, and the waits fail", {0}, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ledger = TimerLedger{};
+        ledger.set_event_results.assign(c.set_event_results.begin(), c.set_event_results.end());
         DisplayState& display = the_display();
-        display.frame_timer = 0;
-        next_timer_id = c.timer_id;
-        timer_calls.clear();
-        start_frame_timer();
-        EXPECT_EQ(timer_calls, c.at_start);
-        EXPECT_EQ(display.frame_timer, c.timer_id);
-        timer_calls.clear();
-        stop_frame_timer();
-        EXPECT_EQ(timer_calls, c.at_stop);
-        display.frame_timer = 0;
-    }
-}
+        display.clock = &test_clock;
+        display.vertical_blank_check = {};
+        display.frame_interval_us.store(0);
+        display.frame_schedule = {};
 
-TEST(FrameTimer, EveryRaisedResolutionIsLoweredAgain) {
-    const ImportPatch patches[] = {
-        {"winmm.dll", "timeGetDevCaps", reinterpret_cast<const void*>(&fake_get_dev_caps)},
-        {"winmm.dll", "timeBeginPeriod", reinterpret_cast<const void*>(&fake_begin_period)},
-        {"winmm.dll", "timeEndPeriod", reinterpret_cast<const void*>(&fake_end_period)},
-        {"winmm.dll", "timeSetEvent", reinterpret_cast<const void*>(&fake_set_event)},
-        {"winmm.dll", "timeKillEvent", reinterpret_cast<const void*>(&fake_kill_event)},
-    };
-    timer_calls.clear();
-    for (const MMRESULT timer_id : {5u, 0u, 9u, 0u}) {
-        the_display().frame_timer = 0;
-        next_timer_id = timer_id;
         start_frame_timer();
+        if (c.timer_paces) {
+            ASSERT_TRUE(draw_until_the_timer_paces(display));
+        }
+        EXPECT_EQ(ledger.running, c.running);
+        EXPECT_EQ(display.frame_timer, c.running.empty() ? 0u : c.running.begin()->first);
+        const std::vector<UINT> raised_while_running =
+            c.running.empty() ? std::vector<UINT>{} : std::vector<UINT>{minimum_period};
+        EXPECT_EQ(ledger.raised, raised_while_running)
+            << "the resolution is raised exactly while a timer runs";
+
         stop_frame_timer();
+        stop_frame_timer(); // a second stop finds nothing to do
+        EXPECT_TRUE(ledger.running.empty()) << "a timer still runs";
+        EXPECT_TRUE(ledger.raised.empty()) << "the resolution is still raised";
+        EXPECT_EQ(display.frame_timer, 0u);
+        EXPECT_LE(ledger.most_running, 1u) << "two timers ran at once";
+        EXPECT_EQ(ledger.broken, std::vector<std::string>{});
     }
-    the_display().frame_timer = 0;
-    EXPECT_EQ(count_starting("BeginPeriod"), 4u);
-    EXPECT_EQ(count_starting("EndPeriod"), 4u);
-    EXPECT_EQ(count_starting("KillEvent"), 2u);
+    DisplayState& display = the_display();
+    display.clock = &system_frame_clock;
+    display.vertical_blank_check = {};
+    display.frame_interval_us.store(0);
 }
 
 // How many frame messages reach `window` within `milliseconds`; each one is answered the way
@@ -148,7 +200,6 @@ TEST(FrameTimer, FramesArriveWhileTheTimerRunsAndNoneAfterItStopped) {
     display.frame_pending.store(0);
     EXPECT_EQ(frames_within(window, 500), 0) << "frames after the timer stopped";
 
-    display.frame_timer = 0;
     DestroyWindow(window);
 }
 

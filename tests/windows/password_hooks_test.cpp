@@ -148,7 +148,7 @@ TEST(PasswordHooks, EachShapeOfTheRegistryValueTurnsProtectionOnOrOff) {
         SCOPED_TRACE(c.what);
         ShellState& shell = the_shell();
         shell = ShellState{};
-        shell.is_win9x = 1;
+        shell.is_win9x = true;
         value_exists = c.exists;
         value_data = c.data;
         calls.clear();
@@ -198,7 +198,7 @@ TEST(PasswordHooks, ThePasswordChangeIsOwnedByAValidWindowElseByTheForegroundWin
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.text + "'");
         the_shell() = ShellState{};
-        the_shell().is_win9x = 1;
+        the_shell().is_win9x = true;
         calls.clear();
         changes.clear();
         EXPECT_EQ(change_password(c.text.c_str()), 0);

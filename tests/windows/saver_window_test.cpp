@@ -40,7 +40,7 @@ HWND make_window(bool preview) {
     EXPECT_NE(registered, 0);
     ShellState& shell = the_shell();
     shell = ShellState{};
-    shell.preview_mode = preview ? 1 : 0;
+    shell.preview_mode = preview;
     // The saver's procedures are ANSI ones, so the window is too.
     HWND window = CreateWindowExA(0, test_class_name, "Screen Saver", WS_POPUP, 0, 0, 40, 30,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -119,7 +119,7 @@ TEST(SaverWindow, AnswersOrPassesOnEachMessageAndClosesOnlyOnInput) {
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.what);
         HWND window = make_window(c.preview);
-        the_shell().close_allowed = c.close_allowed ? 1 : 0;
+        the_shell().close_allowed = c.close_allowed;
         const LRESULT result = SendMessageA(window, c.message, c.wparam, 0);
         EXPECT_EQ(was_passed_on(c.message), c.passed_on);
         EXPECT_EQ(close_requests(window), c.closes ? 1 : 0);
@@ -164,9 +164,9 @@ TEST(SaverWindow, QueryCancelAutoPlayClosesAndCancelsOnlyWithAPassword) {
         SCOPED_TRACE(c.what);
         HWND window = make_window(c.preview);
         ShellState& shell = the_shell();
-        shell.is_win9x = 1;
+        shell.is_win9x = true;
         shell.autoplay_message = autoplay;
-        shell.close_allowed = c.close_allowed ? 1 : 0;
+        shell.close_allowed = c.close_allowed;
         shell.password_verifier = c.password ? refusing_verifier : nullptr;
         EXPECT_EQ(SendMessageA(window, autoplay, 0, 0), c.cancels);
         EXPECT_EQ(close_requests(window), 1);

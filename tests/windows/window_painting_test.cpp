@@ -32,9 +32,8 @@ LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
 // top-left corner, set up the way the saver's WM_CREATE leaves the display state; the primary
 // monitor is the window's left part primary_width wide (0: the whole window).
 HWND create_saver_like_window(HINSTANCE module, int width, int height, bool preview,
-                              int primary_width = 0,
-                              const wchar_t* class_name = test_class_name) {
-    the_shell().preview_mode = preview ? 1 : 0;
+                              int primary_width = 0, const wchar_t* class_name = test_class_name) {
+    the_shell().preview_mode = preview;
     DisplayState& display = the_display();
     display.client_width = static_cast<uint32_t>(width);
     display.client_height = static_cast<uint32_t>(height);
@@ -109,18 +108,18 @@ void check_missing_still() {
 
 void check_failure_texts() {
     struct TextCase {
-        uint16_t depth_unsupported;
+        bool depth_unsupported;
         int width, height;
         int primary_width; // 0: the whole window is the primary monitor
         const wchar_t* text;
         const char* what;
     };
     const TextCase cases[] = {
-        {0, 640, 480, 0, direct_draw_failed_text, "DirectDraw failure on 640x480"},
-        {1, 640, 480, 0, depth_unsupported_text, "unsupported depth on 640x480"},
-        {1, 401, 301, 0, depth_unsupported_text, "unsupported depth on 401x301"},
-        {0, 100, 80, 0, direct_draw_failed_text, "DirectDraw failure on 100x80"},
-        {0, 700, 300, 400, direct_draw_failed_text,
+        {false, 640, 480, 0, direct_draw_failed_text, "DirectDraw failure on 640x480"},
+        {true, 640, 480, 0, depth_unsupported_text, "unsupported depth on 640x480"},
+        {true, 401, 301, 0, depth_unsupported_text, "unsupported depth on 401x301"},
+        {false, 100, 80, 0, direct_draw_failed_text, "DirectDraw failure on 100x80"},
+        {false, 700, 300, 400, direct_draw_failed_text,
          "DirectDraw failure on two monitors, the primary 400 wide on the left"},
     };
     for (const TextCase& test : cases) {
@@ -137,7 +136,7 @@ void check_failure_texts() {
               differences, x, y);
         close_window(window);
     }
-    the_display().depth_unsupported = 0;
+    the_display().depth_unsupported = false;
 }
 
 // While DirectDraw runs the frame cycle owns the screen: WM_PAINT must leave the window alone,
