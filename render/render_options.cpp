@@ -2,13 +2,11 @@
 #include "render/render_options.h"
 
 #include "core/frame_scaling.h"
-#include "core/printable_line.h"
+#include "posix/option_scanner.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <getopt.h>
-#include <vector>
 
 namespace {
 
@@ -88,20 +86,11 @@ constexpr option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The option's long name, from the code getopt reports.
-const char* option_name(int code) {
-    for (const option& known : long_options) {
-        if (known.name != nullptr && known.val == code)
-            return known.name;
-    }
-    return "?";
-}
-
 // The message keeps to one printable line even when it quotes an argument that holds control
 // characters.
 ParsedOptions failure(const std::string& message) {
     ParsedOptions parsed;
-    parsed.error = printable_line(message);
+    parsed.error = option_error(message);
     return parsed;
 }
 
@@ -142,32 +131,11 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
     bool bits_given = false;
     uint32_t masks[3] = {0, 0, 0};
 
-    // getopt_long wants writable argv; '+' stops at the first operand, ':' reports a missing
-    // value quietly so that the message below names it.
-    std::vector<char*> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(const_cast<char*>(argv[i]));
-    arguments.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
-    for (int code;
-         (code = getopt_long(argc, arguments.data(), "+:h", long_options, nullptr)) != -1;) {
-        if (code == '?') {
-            // optopt is a long option's code when it was given a value it does not take, a
-            // letter for an unknown short option, and 0 for an unknown long one.
-            const bool long_given_value =
-                optopt >= 256 || (optopt == 'h' && std::strncmp(argv[optind - 1], "--", 2) == 0);
-            if (long_given_value)
-                return failure("option --" + std::string(option_name(optopt)) + " takes no value");
-            if (optopt != 0)
-                return failure(std::string("unknown option '-") + char(optopt) + "'");
-            return failure(std::string("unknown option '") + argv[optind - 1] + "'");
-        }
-        if (code == ':')
-            return failure("option --" + std::string(option_name(optopt)) + " needs a value");
+    OptionScanner scanner(argc, argv, long_options, OptionSpelling::double_dash, "h");
+    int code = 0;
+    const char* value = nullptr;
+    while (scanner.next(code, value)) {
         const RenderOption which = static_cast<RenderOption>(code);
-        const std::string name = std::string("--") + option_name(code);
-        const char* value = optarg;
 
         switch (which) {
         case RenderOption::help:
@@ -253,10 +221,10 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
             break;
         }
         if (value != nullptr && *value == '\0')
-            return failure("option " + name + " needs a non-empty value");
+            return failure("option " + scanner.spelled(code) + " needs a non-empty value");
     }
-    if (optind < argc)
-        return failure(std::string("unknown option '") + argv[optind] + "'");
+    if (!scanner.error().empty())
+        return failure(scanner.error());
 
     const bool animated = !options.gif_path.empty() || options.stream;
     if (animated && !options.find_frame_path.empty())

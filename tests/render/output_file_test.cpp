@@ -250,6 +250,29 @@ TEST(WriteOutputFile, FailuresAreOneLineAndChangeNothing) {
     }
 }
 
+TEST(WriteOutputFile, AWriterThatFailsChangesNothing) {
+    const auto write_half = [](std::FILE* stream) {
+        std::fputs("half", stream);
+        return false;
+    };
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "an existing file" : "a new file");
+        ScratchDir dir;
+        const std::string path = dir.at("frame.raw");
+        std::string error;
+        if (existing) {
+            ASSERT_TRUE(write_output_file(
+                path, [](std::FILE* stream) { return std::fputs("old", stream) >= 0; }, error));
+        }
+        const std::set<std::string> entries_before = dir.entries();
+
+        EXPECT_FALSE(write_output_file(path, write_half, error));
+        EXPECT_EQ(error.compare(0, path.size() + 16, "cannot write '" + path + "':"), 0) << error;
+        EXPECT_EQ(dir.entries(), entries_before);
+        EXPECT_EQ(file_text(path), existing ? "old" : "<missing>");
+    }
+}
+
 TEST(WriteOutputFile, ReplacesARegularFileWholeKeepingItsMode) {
     ScratchDir dir;
     const std::string path = dir.at("frame.raw");
