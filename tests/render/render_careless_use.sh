@@ -27,6 +27,7 @@ fail() {
 render=$work/zafimu-render
 cp "$1" "$render"
 chmod 755 "$render"
+cd "$work" # no file of the caller's (such as one named "-") is in reach
 endless=9223372036854775807 # more frames than any run can draw
 
 # A folder for one case, owned by the test user.
@@ -137,7 +138,7 @@ for signal in INT TERM HUP; do
   sleep 0.3
   kill -s "$signal" "$background"
   status=0
-  wait "$background" || status=$?
+  { wait "$background"; } 2>/dev/null || status=$?
   background=
   [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status"
   [ "$(listing)" = "$before" ] || fail "SIG$signal: the folder changed: $(listing)"
@@ -192,7 +193,7 @@ fresh
 if [ "$(id -u)" = 0 ]; then
   mknod -m 666 "$dir/full" c 1 7
   before=$(listing)
-  run --frames 3 --gif "$dir/full"
+  run --frames 200 --gif "$dir/full"
   refused "a GIF on a full device" "cannot write '$dir/full': No space left on device"
 fi
 before=$(listing)
