@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr long watchdog_us = 500000;
+constexpr long watchdog_us = 700000;
 
 volatile std::sig_atomic_t stop_signal_arrived = 0;
 int wake_pipe[2] = {-1, -1};

@@ -346,17 +346,16 @@ LoopEnd run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter
 
     if (timer >= 0)
         close(timer);
-    // After a stop signal the server may not be listening: what it holds for us goes with the
-    // connection.
-    if (state.end != LoopEnd::stopped_by_signal) {
-        if (font != nullptr)
-            XFreeFont(display, font);
-        XFreeGC(display, gc);
-    }
+    // Requests without replies: after a stop signal they are only queued.
+    if (font != nullptr)
+        XFreeFont(display, font);
+    XFreeGC(display, gc);
     return state.end;
 }
 
 // ---- The way out -----------------------------------------------------------------------------
+
+Display* display_left_open = nullptr;
 
 // Leaves after a stop signal without a round trip: the server may be stopped or hung. Requests
 // already queued go out only if the connection takes them at once; closing the connection makes
@@ -370,9 +369,9 @@ void leave_without_waiting(Display* display, SaverWindow& saver, FramePresenter&
         XFlush(display);
     // A server that writes to a closed connection (a copy's completion event, say) drops it
     // before reading the requests still on their way. So we only stop writing, and read what it
-    // sends until it hangs up, for a quarter of a second at most.
+    // sends until it hangs up, for 0.15 s at most.
     shutdown(connection, SHUT_WR);
-    const int64_t give_up_us = monotonic_us() + 250000;
+    const int64_t give_up_us = monotonic_us() + 150000;
     for (int64_t now = monotonic_us(); now < give_up_us; now = monotonic_us()) {
         pollfd readable = {connection, POLLIN, 0};
         if (poll(&readable, 1, static_cast<int>((give_up_us - now + 999) / 1000)) <= 0)
@@ -382,6 +381,9 @@ void leave_without_waiting(Display* display, SaverWindow& saver, FramePresenter&
             break;
     }
     close(connection);
+    // XCloseDisplay would wait for the server; the display's memory goes with the process, and
+    // stays reachable until then.
+    display_left_open = display;
 }
 
 } // namespace

@@ -34,7 +34,7 @@ ended_within() {
 }
 
 # A stop signal while the X server is stopped: the saver ends within a second with status 0,
-# and once the server runs again, no segment is left.
+# without a round trip on the way out, and once the server runs again, no segment is left.
 stopped_server() {
     local signal copy
     start_xvfb 1024x768x24
@@ -51,7 +51,11 @@ stopped_server() {
             ended_within 1 "$saver" ||
                 fail "zafimu $copy still runs 1 s after SIG$signal with its X server stopped"
             kill -CONT "$xvfb_pid"
-            [ "$exit_status" = 0 ] || fail "zafimu $copy: SIG$signal gave status $exit_status"
+            # With shared memory nothing blocks before the way out, which waits for no reply:
+            # it ends well before the watchdog (0.7 s), which would mean it got stuck.
+            [ -n "$copy" ] || [ "$took_ms" -lt 450 ] ||
+                fail "zafimu took $took_ms ms after SIG$signal: it waited for the stopped server"
+            [ "$exit_status" = 0 ] || fail "zafimu $copy: SIG$signal gave status $exit_status: $(cat "$work/err")"
             sleep 0.3
             [ "$(segments)" = 0 ] || fail "zafimu $copy: SIG$signal left $(segments) segment(s): $(ipcs -m)"
             pass "SIG$signal with the X server stopped ended zafimu ${copy:-(MIT-SHM)} in $took_ms ms, no segment left"
