@@ -76,7 +76,7 @@ int find_frame(const RenderOptions& options, Frames& frames, const std::vector<u
             return 0;
         }
         if (number == options.max_frames)
-            break;
+            break; // before ++number could pass the largest count
     }
     std::printf("no frame up to %ld matches\n", options.max_frames);
     return 1;
@@ -115,7 +115,7 @@ bool render_frames(const RenderOptions& options, Frames& frames, GifAnimationWri
         }
         progress.update(number, monotonic_us());
         if (number == options.frames)
-            break;
+            break; // before ++number could pass the largest count
     }
     progress.finish();
     return error.empty();

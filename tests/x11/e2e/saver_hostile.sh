@@ -113,20 +113,25 @@ refused_segment() {
     echo "$default_shmmax" >/proc/sys/kernel/shmmax
 }
 
-# The X server goes away: one line that names the program, status 1, nothing left.
+# The X server goes away, while the saver waits and while it writes: one line that names the
+# program, status 1, nothing left.
 lost_connection() {
-    start_xvfb 1024x768x24
-    "$ZAFIMU" 2>"$work/err" &
-    saver=$!
-    sleep 0.7
-    xvfb_stop
-    ended_within 2 "$saver" || fail "zafimu runs on after its X server ended"
-    [ "$exit_status" = 1 ] || fail "a lost connection gave status $exit_status"
-    [ "$(wc -l <"$work/err")" = 1 ] || fail "a lost connection printed: $(cat "$work/err")"
-    grep -q "^zafimu: lost the connection to the X server" "$work/err" ||
-        fail "a lost connection printed: $(cat "$work/err")"
-    [ "$(segments)" = 0 ] || fail "a lost connection left a segment: $(ipcs -m)"
-    pass "a lost connection: status 1 and '$(cat "$work/err")'"
+    local copy
+    for copy in "" "-no-shm -delay 0"; do
+        start_xvfb 1024x768x24
+        "$ZAFIMU" $copy 2>"$work/err" &
+        saver=$!
+        sleep 0.7
+        xvfb_stop
+        ended_within 2 "$saver" || fail "zafimu $copy runs on after its X server ended"
+        [ "$exit_status" = 1 ] || fail "zafimu $copy: a lost connection gave status $exit_status"
+        [ "$(wc -l <"$work/err")" = 1 ] ||
+            fail "zafimu $copy: a lost connection printed: $(cat "$work/err")"
+        grep -q "^zafimu: lost the connection to the X server" "$work/err" ||
+            fail "zafimu $copy: a lost connection printed: $(cat "$work/err")"
+        [ "$(segments)" = 0 ] || fail "zafimu $copy: a lost connection left a segment: $(ipcs -m)"
+        pass "a lost connection (zafimu $copy): status 1 and '$(cat "$work/err")'"
+    done
 }
 
 # Control characters in $XSCREENSAVER_WINDOW are spelled out on the one error line.
