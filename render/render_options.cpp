@@ -111,8 +111,8 @@ const char* render_usage() {
            "  --png FILE          write frame N as a PNG\n"
            "  --picture-png FILE  write the embedded picture as a PNG\n"
            "  --find-frame FILE   print the number of the first frame, up to --max-frames\n"
-           "                      (default 10000), whose raw bytes equal FILE (- for standard\n"
-           "                      input); exit 1 if none\n"
+           "                      (default 10000), whose raw bytes equal FILE (- reads\n"
+           "                      standard input); exit 1 if none\n"
            "  --from F            first frame of the animated outputs (default 1)\n"
            "  --every K           keep every K-th frame of F..N in animated outputs (default 1)\n"
            "  --gif FILE          write frames F..N as an animated GIF (at 8 bits per pixel)\n"
@@ -120,14 +120,14 @@ const char* render_usage() {
            "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
            "  --scale K           every output (and --find-frame) at K times the size, each\n"
            "                      pixel a K x K square (1 to 8, default 1)\n"
-           "A FILE of - is standard output. Every output is opened before the first frame, and\n"
-           "none is written when one cannot be. A device, pipe or socket is written in place.\n"
-           "A regular file is replaced whole or not at all by a new file with the old one's\n"
-           "mode and, where allowed, owner and group; other hard links keep the old bytes.\n"
-           "Binary output never goes to a terminal. Exit status: 0 done, 1 no frame found,\n"
-           "2 an error.\n"
-           "A progress bar with the time left appears on standard error for long renders when\n"
-           "it is a terminal.\n";
+           "A FILE of - is standard output. Every output is opened before the first\n"
+           "frame, and none is written when one cannot be. A device, pipe or socket is\n"
+           "written in place. A regular file is replaced whole or not at all, by a new\n"
+           "file with the old one's mode and, where allowed, owner and group; other hard\n"
+           "links keep the old bytes. Binary output never goes to a terminal.\n"
+           "Exit status: 0 done, 1 no frame found, 2 an error.\n"
+           "Long renders show a progress bar with the time left on standard error when it\n"
+           "is a terminal.\n";
 }
 
 ParsedOptions parse_render_options(int argc, const char* const* argv) {
