@@ -27,7 +27,7 @@ fail() {
 render=$work/zafimu-render
 cp "$1" "$render"
 chmod 755 "$render"
-cd "$work" # no file of the caller's (such as one named "-") is in reach
+cd "$work" || exit 1 # no file of the caller's (such as one named "-") is in reach
 endless=9223372036854775807 # more frames than any run can draw
 
 # A folder for one case, owned by the test user.
@@ -41,7 +41,7 @@ fresh() {
 listing() { find "$dir" -mindepth 1 -printf '%P %y %i %s %m %u\n' | sort; }
 
 # run [--as-user] [--limit SECONDS] ARGS...: runs the renderer with memory capped at 512 MB;
-# sets status, out (standard output's size) and err (standard error).
+# sets status and err (standard error).
 run() {
   local prefix=() limit=20
   [ "$1" != --as-user ] || { prefix=("${as_user[@]}"); shift; }
@@ -49,7 +49,6 @@ run() {
   status=0
   timeout -s KILL "$limit" prlimit --as=536870912 "${prefix[@]}" "$render" "$@" \
     >"$work/out" 2>"$work/err" </dev/null || status=$?
-  out=$(stat -c %s "$work/out")
   err=$(cat "$work/err")
 }
 

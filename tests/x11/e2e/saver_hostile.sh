@@ -22,7 +22,8 @@ segments() { ipcs -m | awk '$1 ~ /^0x/' | wc -l; }
 
 # ended_within SECONDS PID: the process ended within that time; sets exit_status and took_ms.
 ended_within() {
-    local limit_ms=$(($1 * 1000)) pid=$2 start=$(date +%s%N) now
+    local limit_ms=$(($1 * 1000)) pid=$2 start now
+    start=$(date +%s%N)
     while kill -0 "$pid" 2>/dev/null; do
         now=$(date +%s%N)
         [ $(((now - start) / 1000000)) -lt "$limit_ms" ] || return 1
