@@ -5,16 +5,22 @@
 #include "core/frame_scaling.h"
 #include "core/monotonic_clock.h"
 #include "core/world_setup.h"
+#include "posix/error_line.h"
+#include "render/frame_file.h"
 #include "render/frame_image.h"
 #include "render/frame_stream.h"
 #include "render/gif_output.h"
+#include "render/interrupt_cleanup.h"
 #include "render/output_file.h"
 #include "render/progress_bar.h"
 #include "render/render_options.h"
 #include "zafimu_version.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -23,41 +29,15 @@ namespace {
 
 // Exit status 1 is kept for "no frame matched"; every error ends with 2.
 int fail(const std::string& message) {
-    std::fprintf(stderr, "zafimu-render: %s\n", message.c_str());
+    print_error_line("zafimu-render", message);
     return 2;
 }
 
-bool write_png_file(const std::string& path, const RgbImage& image, std::string& error) {
-    return write_output_file(
-        path, [&](std::FILE* stream) { return write_png(stream, image); }, error);
-}
-
-bool write_raw_file(const std::string& path, const MemoryFrame& frame, std::string& error) {
-    return write_output_file(
-        path,
-        [&](std::FILE* stream) {
-            return std::fwrite(frame.bytes.data(), 1, frame.bytes.size(), stream) ==
-                   frame.bytes.size();
-        },
-        error);
-}
-
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
-    if (stream == nullptr) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    bytes.clear();
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool ok = std::ferror(stream) == 0;
-    std::fclose(stream);
-    if (!ok)
-        error = "cannot read '" + path + "'";
-    return ok;
+std::string stream_failure(int error_number) {
+    std::string text = "cannot write frames to standard output";
+    if (error_number != 0)
+        text += std::string(": ") + std::strerror(error_number);
+    return text;
 }
 
 // The frame the step draws, and what the outputs take: the frame itself or, with --scale, its
@@ -87,15 +67,7 @@ struct Frames {
 };
 
 // Steps the world until a frame equals the wanted bytes; prints its number.
-int find_frame(const RenderOptions& options, Frames& frames) {
-    std::vector<uint8_t> wanted;
-    std::string error;
-    if (!read_whole_file(options.find_frame_path, wanted, error))
-        return fail(error);
-    const size_t frame_size = frames.output().bytes.size();
-    if (wanted.size() != frame_size)
-        return fail("'" + options.find_frame_path + "' holds " + std::to_string(wanted.size()) +
-                    " bytes, a frame at this depth and scale has " + std::to_string(frame_size));
+int find_frame(const RenderOptions& options, Frames& frames, const std::vector<uint8_t>& wanted) {
     ParticleWorld& world = the_world();
     setup_world(world, the_pools(), embedded_picture());
     for (long number = 1; number <= options.max_frames; ++number) {
@@ -103,6 +75,8 @@ int find_frame(const RenderOptions& options, Frames& frames) {
             std::printf("frame %ld\n", number);
             return 0;
         }
+        if (number == options.max_frames)
+            break; // before ++number could pass the largest count
     }
     std::printf("no frame up to %ld matches\n", options.max_frames);
     return 1;
@@ -112,10 +86,16 @@ bool in_animated_range(const RenderOptions& options, long number) {
     return number >= options.first_frame && (number - options.first_frame) % options.every == 0;
 }
 
+// An output file and the option that named it.
+struct NamedOutput {
+    const char* option;
+    OutputFile file;
+};
+
 // Steps frames 1..N; the frames of the animated range also go to the GIF and the stream, when
 // they are given.
 bool render_frames(const RenderOptions& options, Frames& frames, GifAnimationWriter* gif,
-                   std::FILE* stream, std::string& error) {
+                   const OutputFile* gif_file, std::FILE* stream, std::string& error) {
     ParticleWorld& world = the_world();
     setup_world(world, the_pools(), embedded_picture());
     const StreamFormat format = options.stream_y4m ? StreamFormat::y4m : StreamFormat::raw;
@@ -123,49 +103,117 @@ bool render_frames(const RenderOptions& options, Frames& frames, GifAnimationWri
     for (long number = 1; number <= options.frames; ++number) {
         const MemoryFrame& frame = frames.next(world);
         if (in_animated_range(options, number)) {
+            errno = 0;
             if (gif != nullptr && !gif->add_frame(frame.bytes.data(), frame.target.pitch)) {
-                error = "cannot write '" + options.gif_path + "'";
+                error = gif_file->failure(errno);
                 break;
             }
             if (stream != nullptr && !write_stream_frame(stream, format, frame)) {
-                error = "cannot write frames to standard output";
+                error = stream_failure(errno);
                 break;
             }
         }
         progress.update(number, monotonic_us());
+        if (number == options.frames)
+            break; // before ++number could pass the largest count
     }
     progress.finish();
     return error.empty();
 }
 
-// At most one output may go to standard output ("-", --stream, or the answer of --find-frame),
-// and binary data never goes to a terminal.
-bool check_standard_output(const RenderOptions& options, std::string& error) {
-    int outputs = options.stream ? 1 : 0;
-    for (const std::string* path :
-         {&options.raw_path, &options.png_path, &options.picture_png_path, &options.gif_path})
-        outputs += *path == standard_output_path ? 1 : 0;
-    if (outputs > 1 || (outputs == 1 && !options.find_frame_path.empty())) {
+// Two outputs that write the same file would leave only the last one's bytes, and standard
+// output takes one output at most ("-", a path to it, --stream, or the answer of --find-frame).
+bool check_outputs(const RenderOptions& options,
+                   const std::vector<std::unique_ptr<NamedOutput>>& outputs, std::string& error) {
+    int on_standard_output = (options.stream ? 1 : 0) + (options.find_frame_path.empty() ? 0 : 1);
+    for (const auto& output : outputs)
+        on_standard_output += output->file.is_standard_output() ? 1 : 0;
+    if (on_standard_output > 1) {
         error = "only one output can go to standard output";
         return false;
     }
-    if (outputs == 1 && isatty(STDOUT_FILENO) == 1) {
-        error = options.stream
-                    ? "--stream writes binary frames: send standard output to a file or a pipe"
-                    : "'-' writes binary data: send standard output to a file or a pipe";
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        for (size_t j = i + 1; j < outputs.size(); ++j) {
+            const OutputFile& first = outputs[i]->file;
+            const OutputFile& second = outputs[j]->file;
+            if (first.identity() == second.identity() &&
+                !(first.is_character_device() && second.is_character_device())) {
+                error = std::string(outputs[i]->option) + " '" + first.path() + "' and " +
+                        outputs[j]->option + " '" + second.path() + "' are the same file";
+                return false;
+            }
+        }
+    }
+    if (options.stream && isatty(STDOUT_FILENO) == 1) {
+        error = "--stream writes binary frames: send standard output to a file or a pipe";
         return false;
     }
     return true;
+}
+
+bool write_png_to(OutputFile& output, const RgbImage& image, std::string& error) {
+    return output.write([&](std::FILE* stream) { return write_png(stream, image); }, error);
+}
+
+bool write_raw_to(OutputFile& output, const MemoryFrame& frame, std::string& error) {
+    return output.write(
+        [&](std::FILE* stream) {
+            return std::fwrite(frame.bytes.data(), 1, frame.bytes.size(), stream) ==
+                   frame.bytes.size();
+        },
+        error);
+}
+
+// The animated range and the last frame.
+bool render(const RenderOptions& options, Frames& frames, OutputFile* gif_file,
+            OutputFile* raw_file, OutputFile* png_file, std::string& error) {
+    const MemoryFrame& output = frames.output();
+    const int width = static_cast<int>(output.target.width);
+    const int height = static_cast<int>(output.target.height);
+    std::FILE* stream = nullptr;
+    if (options.stream) {
+        stream = stdout;
+        errno = 0;
+        if (!write_stream_header(stream, options.stream_y4m ? StreamFormat::y4m : StreamFormat::raw,
+                                 options.every, width, height)) {
+            error = stream_failure(errno);
+            return false;
+        }
+    }
+    if (gif_file != nullptr) {
+        const int delay =
+            options.gif_delay_cs != 0 ? options.gif_delay_cs : gif_delay_for_steps(options.every);
+        GifAnimationWriter gif;
+        errno = 0;
+        if (!gif.open(gif_file->stream(), delay, width, height)) {
+            error = gif_file->failure(errno);
+            return false;
+        }
+        if (!render_frames(options, frames, &gif, gif_file, stream, error))
+            return false;
+        errno = 0;
+        if (!gif.close()) {
+            error = gif_file->failure(errno);
+            return false;
+        }
+    } else if (!render_frames(options, frames, nullptr, nullptr, stream, error)) {
+        return false;
+    }
+    if (stream != nullptr && std::fflush(stream) != 0) {
+        error = stream_failure(errno);
+        return false;
+    }
+    if (raw_file != nullptr && !write_raw_to(*raw_file, output, error))
+        return false;
+    return png_file == nullptr || write_png_to(*png_file, frame_to_image(output), error);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     ParsedOptions parsed = parse_render_options(argc, argv);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "zafimu-render: %s (see --help)\n", parsed.error.c_str());
-        return 2;
-    }
+    if (!parsed.ok)
+        return fail(parsed.error + " (see --help)");
     if (parsed.show_help) {
         std::fputs(render_usage(), stdout);
         return 0;
@@ -175,58 +223,52 @@ int main(int argc, char** argv) {
         return 0;
     }
     const RenderOptions& options = parsed.options;
-    std::string error;
-    if (!check_standard_output(options, error))
-        return fail(error);
+    remove_temporary_files_on_stop_signals();
     // A reader of standard output or of a pipe that quits early becomes a write error.
     std::signal(SIGPIPE, SIG_IGN);
 
-    if (!options.picture_png_path.empty() &&
-        !write_png_file(options.picture_png_path, picture_to_image(embedded_picture()), error))
+    // Every output is opened before any work, so that one that cannot be written costs nothing.
+    std::vector<std::unique_ptr<NamedOutput>> outputs;
+    const auto open_output = [&](const char* option, const std::string& path,
+                                 std::string& error) -> OutputFile* {
+        if (path.empty())
+            return nullptr;
+        outputs.push_back(std::make_unique<NamedOutput>());
+        outputs.back()->option = option;
+        return outputs.back()->file.open(path, error) ? &outputs.back()->file : nullptr;
+    };
+    std::string error;
+    OutputFile* picture_file = open_output("--picture-png", options.picture_png_path, error);
+    OutputFile* gif_file = error.empty() ? open_output("--gif", options.gif_path, error) : nullptr;
+    OutputFile* raw_file = error.empty() ? open_output("--raw", options.raw_path, error) : nullptr;
+    OutputFile* png_file = error.empty() ? open_output("--png", options.png_path, error) : nullptr;
+    if (!error.empty() || !check_outputs(options, outputs, error))
         return fail(error);
 
     Frames frames(options);
-    const MemoryFrame& output = frames.output();
-    const int width = static_cast<int>(output.target.width);
-    const int height = static_cast<int>(output.target.height);
+    std::vector<uint8_t> wanted;
+    if (!options.find_frame_path.empty() &&
+        !read_frame_file(options.find_frame_path, frames.output().bytes.size(), wanted, error))
+        return fail(error);
+    if (picture_file != nullptr &&
+        !write_png_to(*picture_file, picture_to_image(embedded_picture()), error))
+        return fail(error);
+
+    int status = 0;
     if (!options.find_frame_path.empty())
-        return find_frame(options, frames);
+        status = find_frame(options, frames, wanted);
+    else if (!render(options, frames, gif_file, raw_file, png_file, error))
+        return fail(error);
 
-    std::FILE* stream = nullptr;
-    if (options.stream) {
-        stream = stdout;
-        if (!write_stream_header(stream, options.stream_y4m ? StreamFormat::y4m : StreamFormat::raw,
-                                 options.every, width, height))
-            return fail("cannot write frames to standard output");
-    }
-    std::string render_error;
-    if (!options.gif_path.empty()) {
-        const int delay =
-            options.gif_delay_cs != 0 ? options.gif_delay_cs : gif_delay_for_steps(options.every);
-        const bool written = write_output_file(
-            options.gif_path,
-            [&](std::FILE* file) {
-                GifAnimationWriter gif;
-                const bool opened = gif.open(file, delay, width, height);
-                const bool rendered =
-                    opened && render_frames(options, frames, &gif, stream, render_error);
-                return gif.close() && rendered;
-            },
-            error);
-        if (!render_error.empty())
-            return fail(render_error);
-        if (!written)
+    // Everything is written: now the files take their places, all of them or, at a failure
+    // before the first rename, none.
+    for (const auto& output : outputs) {
+        if (!output->file.finish(error))
             return fail(error);
-    } else if (!render_frames(options, frames, nullptr, stream, render_error)) {
-        return fail(render_error);
     }
-    if (stream != nullptr && std::fflush(stream) != 0)
-        return fail("cannot write frames to standard output");
-
-    if (!options.raw_path.empty() && !write_raw_file(options.raw_path, output, error))
-        return fail(error);
-    if (!options.png_path.empty() &&
-        !write_png_file(options.png_path, frame_to_image(output), error))
-        return fail(error);
-    return 0;
+    for (const auto& output : outputs) {
+        if (!output->file.publish(error))
+            return fail(error);
+    }
+    return status;
 }

@@ -2,6 +2,8 @@
 // pipes, sockets and standard output written in place.
 #include "render/output_file.h"
 
+#include "render/interrupt_cleanup.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -23,8 +25,11 @@ std::string failure_text(const std::string& path, const std::string& reason) {
 }
 
 std::string reason_of(int error_number) {
-    return error_number != 0 ? std::strerror(error_number) : "write failed";
+    return error_number > 0 ? std::strerror(error_number) : "write failed";
 }
+
+const char* const terminal_reason =
+    "it is a terminal, and the output is binary: send it to a file or a pipe";
 
 // Runs `write` and flushes the stream; returns 0 or the errno of the first failure (-1 when the
 // writer failed without one).
@@ -37,25 +42,6 @@ int write_and_flush(std::FILE* stream, const WriteFunction& write) {
     if (!written || std::ferror(stream) != 0)
         return write_errno != 0 ? write_errno : -1;
     return 0;
-}
-
-// Writes through `descriptor`, which the stream takes over and closes.
-bool write_descriptor(int descriptor, const std::string& path, const WriteFunction& write,
-                      std::string& error) {
-    std::FILE* stream = fdopen(descriptor, "wb");
-    if (stream == nullptr) {
-        error = failure_text(path, std::strerror(errno));
-        close(descriptor);
-        return false;
-    }
-    int failure = write_and_flush(stream, write);
-    if (std::fclose(stream) != 0 && failure == 0)
-        failure = errno != 0 ? errno : -1;
-    if (failure != 0) {
-        error = failure_text(path, reason_of(failure > 0 ? failure : 0));
-        return false;
-    }
-    return true;
 }
 
 // A listening Unix socket is written through a connection to it.
@@ -123,80 +109,133 @@ int own_descriptor(std::string path) {
     return -1;
 }
 
-// The temporary file is flushed to disk before it replaces `target`, and the folder afterwards,
-// so that a crash leaves either the old file or the whole new one.
-bool replace_regular_file(const std::string& path, const std::string& target,
-                          const struct stat* existing, const WriteFunction& write,
-                          std::string& error) {
-    if (existing != nullptr && access(target.c_str(), W_OK) != 0) {
-        error = failure_text(path, std::strerror(errno));
-        return false;
-    }
-    std::string temporary = target + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        error = failure_text(path, std::strerror(errno));
-        return false;
-    }
-    mode_t mode = 0;
-    if (existing != nullptr) {
-        mode = existing->st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    std::FILE* stream = fdopen(descriptor, "wb");
-    if (stream == nullptr) {
-        error = failure_text(path, std::strerror(errno));
-        close(descriptor);
-        unlink(temporary.c_str());
-        return false;
-    }
-    int failure = write_and_flush(stream, write);
-    if (failure == 0 && fsync(descriptor) != 0)
-        failure = errno;
-    if (failure == 0 && fchmod(descriptor, mode) != 0)
-        failure = errno;
-    if (std::fclose(stream) != 0 && failure == 0)
-        failure = errno != 0 ? errno : -1;
-    if (failure == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
-        failure = errno;
-    if (failure != 0) {
-        unlink(temporary.c_str());
-        error = failure_text(path, reason_of(failure > 0 ? failure : 0));
-        return false;
-    }
+std::string folder_of(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string name_of(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "NAME.XXXXXX" beside the target. A name close to the folder's limit on name length is
+// shortened first, so that every name the file system takes can be written.
+std::string temporary_template(const std::string& target) {
+    constexpr size_t suffix_length = 7; // ".XXXXXX"
+    long limit = pathconf(folder_of(target).c_str(), _PC_NAME_MAX);
+    if (limit < 14)
+        limit = NAME_MAX;
+    std::string name = name_of(target);
+    if (name.size() + suffix_length > static_cast<size_t>(limit))
+        name.resize(static_cast<size_t>(limit) - suffix_length);
     const std::string::size_type slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const int folder_descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_descriptor >= 0) {
-        fsync(folder_descriptor);
-        close(folder_descriptor);
-    }
-    return true;
+    const std::string folder_prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    return folder_prefix + name + ".XXXXXX";
+}
+
+OutputIdentity identity_of(const struct stat& status, const std::string& name = "") {
+    return {status.st_dev, status.st_ino, name};
 }
 
 } // namespace
 
-bool write_output_file(const std::string& path, const WriteFunction& write, std::string& error) {
+bool OutputFile::open_descriptor(int descriptor, std::string& error) {
+    if (isatty(descriptor) == 1) {
+        close(descriptor);
+        error = failure_text(path_, terminal_reason);
+        return false;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0) {
+        identity_ = identity_of(status);
+        character_device_ = S_ISCHR(status.st_mode);
+    }
+    stream_ = fdopen(descriptor, "wb");
+    if (stream_ == nullptr) {
+        error = failure_text(path_, std::strerror(errno));
+        close(descriptor);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::open_temporary(const std::string& target, const struct stat* existing,
+                                std::string& error) {
+    if (existing != nullptr && access(target.c_str(), W_OK) != 0) {
+        error = failure_text(path_, std::strerror(errno));
+        return false;
+    }
+    struct stat folder {};
+    if (existing == nullptr && stat(folder_of(target).c_str(), &folder) != 0) {
+        error = failure_text(path_, std::strerror(errno));
+        return false;
+    }
+    std::string temporary = temporary_template(target);
+    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        error = failure_text(path_, std::strerror(errno));
+        return false;
+    }
+    target_ = target;
+    temporary_ = temporary;
+    listed_slot_ = list_temporary_file(temporary_.c_str());
+    if (existing != nullptr) {
+        // Only root may give a file away, and others only to a group of their own: whatever
+        // the process may not set stays its own.
+        if (fchown(descriptor, existing->st_uid, existing->st_gid) != 0 &&
+            fchown(descriptor, static_cast<uid_t>(-1), existing->st_gid) != 0) {
+        }
+        mode_ = existing->st_mode & 07777;
+        identity_ = identity_of(*existing);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode_ = 0666 & ~mask;
+        identity_ = identity_of(folder, name_of(target));
+    }
+    stream_ = fdopen(descriptor, "wb");
+    if (stream_ == nullptr) {
+        error = failure_text(path_, std::strerror(errno));
+        close(descriptor);
+        abandon();
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::open(const std::string& path, std::string& error) {
+    abandon();
+    path_ = path;
+    standard_output_ = false;
+    character_device_ = false;
+    finished_ = false;
+    identity_ = OutputIdentity{};
     if (path == standard_output_path) {
-        const int failure = write_and_flush(stdout, write);
-        if (failure != 0)
-            error = failure_text(path, reason_of(failure > 0 ? failure : 0));
-        return failure == 0;
+        standard_output_ = true;
+        if (isatty(STDOUT_FILENO) == 1) {
+            error = failure_text(path, terminal_reason);
+            return false;
+        }
+        struct stat status {};
+        if (fstat(STDOUT_FILENO, &status) == 0) {
+            identity_ = identity_of(status);
+            character_device_ = S_ISCHR(status.st_mode);
+        }
+        stream_ = stdout;
+        return true;
     }
 
     const int own = own_descriptor(path);
     if (own >= 0) {
         std::fflush(nullptr);
+        standard_output_ = own == STDOUT_FILENO;
         const int descriptor = fcntl(own, F_DUPFD_CLOEXEC, 0);
         if (descriptor < 0) {
             error = failure_text(path, std::strerror(errno));
             return false;
         }
-        return write_descriptor(descriptor, path, write, error);
+        return open_descriptor(descriptor, error);
     }
 
     struct stat link_status {};
@@ -205,7 +244,7 @@ bool write_output_file(const std::string& path, const WriteFunction& write, std:
             error = failure_text(path, std::strerror(errno));
             return false;
         }
-        return replace_regular_file(path, path, nullptr, write, error);
+        return open_temporary(path, nullptr, error);
     }
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
@@ -216,13 +255,13 @@ bool write_output_file(const std::string& path, const WriteFunction& write, std:
     }
     if (S_ISREG(status.st_mode)) {
         if (!S_ISLNK(link_status.st_mode))
-            return replace_regular_file(path, path, &status, write, error);
+            return open_temporary(path, &status, error);
         char resolved[PATH_MAX];
         if (realpath(path.c_str(), resolved) == nullptr) {
             error = failure_text(path, std::strerror(errno));
             return false;
         }
-        return replace_regular_file(path, resolved, &status, write, error);
+        return open_temporary(resolved, &status, error);
     }
     if (S_ISDIR(status.st_mode)) {
         error = failure_text(path, std::strerror(EISDIR));
@@ -230,7 +269,7 @@ bool write_output_file(const std::string& path, const WriteFunction& write, std:
     }
     const int descriptor = S_ISSOCK(status.st_mode)
                                ? connect_to_socket(path)
-                               : open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+                               : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         error = failure_text(path, std::strerror(errno));
         return false;
@@ -239,7 +278,93 @@ bool write_output_file(const std::string& path, const WriteFunction& write, std:
     if (fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode)) {
         // Became a regular file after the check: never write into one in place.
         close(descriptor);
-        return replace_regular_file(path, path, &opened, write, error);
+        return open_temporary(path, &opened, error);
     }
-    return write_descriptor(descriptor, path, write, error);
+    return open_descriptor(descriptor, error);
+}
+
+std::string OutputFile::failure(int error_number) const {
+    return failure_text(path_, reason_of(error_number));
+}
+
+bool OutputFile::write(const WriteFunction& write, std::string& error) {
+    const int failed = write_and_flush(stream_, write);
+    if (failed != 0)
+        error = failure(failed);
+    return failed == 0;
+}
+
+bool OutputFile::finish(std::string& error) {
+    if (stream_ == nullptr) {
+        if (!finished_)
+            error = failure(0);
+        return finished_;
+    }
+    int failed = 0;
+    if (std::fflush(stream_) != 0)
+        failed = errno != 0 ? errno : -1;
+    if (stream_ == stdout) {
+        stream_ = nullptr;
+    } else {
+        const int descriptor = fileno(stream_);
+        // On disk before it replaces the target, so that a crash leaves either the old file or
+        // the whole new one.
+        if (failed == 0 && !temporary_.empty() && fsync(descriptor) != 0)
+            failed = errno;
+        if (failed == 0 && !temporary_.empty() && fchmod(descriptor, mode_) != 0)
+            failed = errno;
+        if (std::fclose(stream_) != 0 && failed == 0)
+            failed = errno != 0 ? errno : -1;
+        stream_ = nullptr;
+    }
+    if (failed != 0) {
+        error = failure(failed);
+        abandon();
+        return false;
+    }
+    finished_ = true;
+    return true;
+}
+
+bool OutputFile::publish(std::string& error) {
+    if (!finished_) {
+        error = failure(0);
+        return false;
+    }
+    if (temporary_.empty())
+        return true;
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        error = failure(errno);
+        abandon();
+        return false;
+    }
+    // Renamed first, unlisted second: a stop signal in between finds nothing to remove.
+    unlist_temporary_file(listed_slot_);
+    listed_slot_ = -1;
+    temporary_.clear();
+    const int folder = ::open(folder_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return true;
+}
+
+void OutputFile::abandon() {
+    if (stream_ != nullptr && stream_ != stdout)
+        std::fclose(stream_);
+    stream_ = nullptr;
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+        unlist_temporary_file(listed_slot_);
+        listed_slot_ = -1;
+        temporary_.clear();
+    }
+    finished_ = false;
+}
+
+bool write_output_file(const std::string& path, const WriteFunction& write, std::string& error) {
+    OutputFile output;
+    return output.open(path, error) && output.write(write, error) && output.finish(error) &&
+           output.publish(error);
 }

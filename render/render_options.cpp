@@ -2,13 +2,11 @@
 #include "render/render_options.h"
 
 #include "core/frame_scaling.h"
-#include "core/printable_line.h"
+#include "posix/option_scanner.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <getopt.h>
-#include <vector>
 
 namespace {
 
@@ -88,20 +86,11 @@ constexpr option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The option's long name, from the code getopt reports.
-const char* option_name(int code) {
-    for (const option& known : long_options) {
-        if (known.name != nullptr && known.val == code)
-            return known.name;
-    }
-    return "?";
-}
-
 // The message keeps to one printable line even when it quotes an argument that holds control
 // characters.
 ParsedOptions failure(const std::string& message) {
     ParsedOptions parsed;
-    parsed.error = printable_line(message);
+    parsed.error = option_error(message);
     return parsed;
 }
 
@@ -122,7 +111,8 @@ const char* render_usage() {
            "  --png FILE          write frame N as a PNG\n"
            "  --picture-png FILE  write the embedded picture as a PNG\n"
            "  --find-frame FILE   print the number of the first frame, up to --max-frames\n"
-           "                      (default 10000), whose raw bytes equal FILE; exit 1 if none\n"
+           "                      (default 10000), whose raw bytes equal FILE (- reads\n"
+           "                      standard input); exit 1 if none\n"
            "  --from F            first frame of the animated outputs (default 1)\n"
            "  --every K           keep every K-th frame of F..N in animated outputs (default 1)\n"
            "  --gif FILE          write frames F..N as an animated GIF (at 8 bits per pixel)\n"
@@ -130,9 +120,14 @@ const char* render_usage() {
            "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
            "  --scale K           every output (and --find-frame) at K times the size, each\n"
            "                      pixel a K x K square (1 to 8, default 1)\n"
-           "A FILE of - is standard output; a device, pipe or socket is written in place, a\n"
-           "regular file replaced whole or not at all.\n"
-           "A progress bar appears on standard error for long renders when it is a terminal.\n";
+           "A FILE of - is standard output. Every output is opened before the first\n"
+           "frame, and none is written when one cannot be. A device, pipe or socket is\n"
+           "written in place. A regular file is replaced whole or not at all, by a new\n"
+           "file with the old one's mode and, where allowed, owner and group; other hard\n"
+           "links keep the old bytes. Binary output never goes to a terminal.\n"
+           "Exit status: 0 done, 1 no frame found, 2 an error.\n"
+           "Long renders show a progress bar with the time left on standard error when it\n"
+           "is a terminal.\n";
 }
 
 ParsedOptions parse_render_options(int argc, const char* const* argv) {
@@ -142,32 +137,11 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
     bool bits_given = false;
     uint32_t masks[3] = {0, 0, 0};
 
-    // getopt_long wants writable argv; '+' stops at the first operand, ':' reports a missing
-    // value quietly so that the message below names it.
-    std::vector<char*> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(const_cast<char*>(argv[i]));
-    arguments.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
-    for (int code;
-         (code = getopt_long(argc, arguments.data(), "+:h", long_options, nullptr)) != -1;) {
-        if (code == '?') {
-            // optopt is a long option's code when it was given a value it does not take, a
-            // letter for an unknown short option, and 0 for an unknown long one.
-            const bool long_given_value =
-                optopt >= 256 || (optopt == 'h' && std::strncmp(argv[optind - 1], "--", 2) == 0);
-            if (long_given_value)
-                return failure("option --" + std::string(option_name(optopt)) + " takes no value");
-            if (optopt != 0)
-                return failure(std::string("unknown option '-") + char(optopt) + "'");
-            return failure(std::string("unknown option '") + argv[optind - 1] + "'");
-        }
-        if (code == ':')
-            return failure("option --" + std::string(option_name(optopt)) + " needs a value");
+    OptionScanner scanner(argc, argv, long_options, OptionSpelling::double_dash, "h");
+    int code = 0;
+    const char* value = nullptr;
+    while (scanner.next(code, value)) {
         const RenderOption which = static_cast<RenderOption>(code);
-        const std::string name = std::string("--") + option_name(code);
-        const char* value = optarg;
 
         switch (which) {
         case RenderOption::help:
@@ -253,14 +227,16 @@ ParsedOptions parse_render_options(int argc, const char* const* argv) {
             break;
         }
         if (value != nullptr && *value == '\0')
-            return failure("option " + name + " needs a non-empty value");
+            return failure("option " + scanner.spelled(code) + " needs a non-empty value");
     }
-    if (optind < argc)
-        return failure(std::string("unknown option '") + argv[optind] + "'");
+    if (!scanner.error().empty())
+        return failure(scanner.error());
 
     const bool animated = !options.gif_path.empty() || options.stream;
-    if (animated && !options.find_frame_path.empty())
-        return failure("--find-frame does not combine with --gif or --stream");
+    // --find-frame only searches: it would draw none of these.
+    const bool frame_outputs = animated || !options.raw_path.empty() || !options.png_path.empty();
+    if (frame_outputs && !options.find_frame_path.empty())
+        return failure("--find-frame does not combine with --raw, --png, --gif or --stream");
     if (animated && options.first_frame > options.frames)
         return failure("--from " + std::to_string(options.first_frame) +
                        " is after the last frame, --frames " + std::to_string(options.frames));

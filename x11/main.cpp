@@ -1,5 +1,6 @@
 // zafimu: the particle animation as an X11 program that runs in its own window, full screen, or
 // as a hack of the XScreenSaver daemon.
+#include "posix/error_line.h"
 #include "x11/saver_options.h"
 #include "x11/x11_saver.h"
 #include "zafimu_version.h"
@@ -9,7 +10,7 @@
 int main(int argc, char** argv) {
     const ParsedSaverOptions parsed = parse_saver_options(argc, argv);
     if (!parsed.ok) {
-        std::fprintf(stderr, "zafimu: %s; %s\n", parsed.error.c_str(), saver_synopsis());
+        print_error_line("zafimu", parsed.error + "; " + saver_synopsis());
         return 2;
     }
     if (parsed.show_help) {
@@ -20,5 +21,5 @@ int main(int argc, char** argv) {
         std::puts("zafimu " ZAFIMU_VERSION);
         return 0;
     }
-    return run_saver(parsed.options);
+    return run_x11_saver(parsed.options);
 }

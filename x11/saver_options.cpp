@@ -1,14 +1,12 @@
 // Parsing of the saver's command line: every problem becomes one line naming it.
 #include "x11/saver_options.h"
 
-#include "core/printable_line.h"
+#include "posix/option_scanner.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <getopt.h>
-#include <vector>
 
 namespace {
 
@@ -18,7 +16,7 @@ constexpr unsigned long largest_resource_id = 0x1FFFFFFF;
 // characters.
 ParsedSaverOptions failure(const std::string& message) {
     ParsedSaverOptions parsed;
-    parsed.error = printable_line(message);
+    parsed.error = option_error(message);
     return parsed;
 }
 
@@ -54,15 +52,6 @@ constexpr option long_options[] = {
     {"version", no_argument, nullptr, int(SaverOption::version)},
     {nullptr, 0, nullptr, 0},
 };
-
-// The option's name as the messages spell it, from the code getopt reports.
-const char* option_name(int code) {
-    for (const option& known : long_options) {
-        if (known.name != nullptr && known.val == code)
-            return known.name;
-    }
-    return "?";
-}
 
 // A whole decimal number from 0 to `largest`, digits only.
 bool parse_bounded(const char* text, long largest, long& value) {
@@ -142,29 +131,11 @@ ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
     ParsedSaverOptions parsed;
     SaverOptions& options = parsed.options;
 
-    // getopt_long_only reads -name and --name alike and takes unique abbreviations. It wants
-    // writable argv; '+' stops at the first operand, ':' reports a missing value quietly.
-    std::vector<char*> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(const_cast<char*>(argv[i]));
-    arguments.push_back(nullptr);
-    optind = 0;
-    opterr = 0;
-    int index = -1;
-    for (int code;
-         (code = getopt_long_only(argc, arguments.data(), "+:", long_options, &index)) != -1;) {
-        if (code == '?') {
-            // optopt is an option of ours when it was given a value it does not take, a letter
-            // that getopt tried as a short option, and 0 for an unknown name.
-            if (optopt >= int(SaverOption::help))
-                return failure("option -" + std::string(option_name(optopt)) + " takes no value");
-            if (optopt != 0)
-                return failure(std::string("unknown option '-") + char(optopt) + "'");
-            return failure(std::string("unknown option '") + argv[optind - 1] + "'");
-        }
-        if (code == ':')
-            return failure("option -" + std::string(option_name(optopt)) + " needs a value");
-        const char* value = optarg;
+    // -name and --name alike, and unique abbreviations of either.
+    OptionScanner scanner(argc, argv, long_options, OptionSpelling::any_dash);
+    int code = 0;
+    const char* value = nullptr;
+    while (scanner.next(code, value)) {
         switch (static_cast<SaverOption>(code)) {
         case SaverOption::help:
             parsed.ok = true;
@@ -220,8 +191,8 @@ ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
             break;
         }
     }
-    if (optind < argc)
-        return failure(std::string("unknown option '") + argv[optind] + "'");
+    if (!scanner.error().empty())
+        return failure(scanner.error());
 
     if (options.fullscreen && options.target != TargetMode::own_window)
         return failure("-fullscreen applies only to a window of its own, not with -root or "

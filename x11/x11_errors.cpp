@@ -1,7 +1,12 @@
-// The saver's X error handler: records the first error for the event loop to judge.
+// The saver's X error handlers: the first protocol error is kept for the event loop to judge; a
+// lost connection ends the saver with one line.
 #include "x11/x11_errors.h"
 
+#include "posix/error_line.h"
+
 #include <cstdio>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -17,10 +22,19 @@ int record_x_error(Display*, XErrorEvent* event) {
     return 0;
 }
 
+// Xlib calls this when the connection breaks (the server ended, crashed or dropped us) and
+// exits if it returns; the line says who is speaking, which Xlib's own text does not.
+int report_lost_connection(Display* display) {
+    print_error_line("zafimu", std::string("lost the connection to the X server on display '") +
+                                   DisplayString(display) + "'");
+    _exit(1);
+}
+
 } // namespace
 
-void install_x_error_handler() {
+void install_x_error_handlers() {
     XSetErrorHandler(record_x_error);
+    XSetIOErrorHandler(report_lost_connection);
 }
 
 XErrorRecord take_x_error() {

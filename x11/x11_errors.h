@@ -1,5 +1,6 @@
 // Asynchronous X protocol errors, collected instead of ending the process, so that the saver can
-// tell "its window was destroyed" (a normal end) from a real failure.
+// tell "its window was destroyed" (a normal end) from a real failure; and the end of the
+// connection, told in the saver's own words.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -11,8 +12,10 @@ struct XErrorRecord {
     XID resource = 0;
 };
 
-// Installs the collecting handler; call once after the display is open.
-void install_x_error_handler();
+// Installs the collecting handler, and the handler of a lost connection, which prints one line
+// naming the display and ends the process with status 1 (Xlib cannot go on after it). Call once
+// after the display is open.
+void install_x_error_handlers();
 
 // The first error since the last take_x_error() or trap, then forgets it.
 XErrorRecord take_x_error();

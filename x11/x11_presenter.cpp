@@ -17,20 +17,18 @@ bool FramePresenter::create(Display* display, Visual* visual, int depth, bool al
     depth_ = depth;
     // Shared memory hands the server our bytes as they are, so it is used only when the server
     // reads pixels low byte first, as the pixel encoding writes them.
-    uses_shm_ = allow_shm && XShmQueryExtension(display) && ImageByteOrder(display) == LSBFirst;
-    if (uses_shm_ && create_shared(frame_, world_width, world_height)) {
+    shm_offered_ = allow_shm && XShmQueryExtension(display) && ImageByteOrder(display) == LSBFirst;
+    if (shm_offered_)
         completion_event_ = XShmGetEventBase(display_) + ShmCompletion;
-        return true;
-    }
-    uses_shm_ = false;
-    if (create_plain(frame_, world_width, world_height))
+    if (create_image(frame_, world_width, world_height))
         return true;
     error = "cannot create the frame image";
     return false;
 }
 
 bool FramePresenter::create_image(ScaledImage& image, int width, int height) const {
-    return uses_shm_ ? create_shared(image, width, height) : create_plain(image, width, height);
+    image.shared = shm_offered_ && create_shared(image, width, height);
+    return image.shared || create_plain(image, width, height);
 }
 
 bool FramePresenter::create_shared(ScaledImage& image, int width, int height) const {
@@ -48,6 +46,9 @@ bool FramePresenter::create_shared(ScaledImage& image, int width, int height) co
         return false;
     }
     shm.shmaddr = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+    // Marked for removal at once, before the server attaches it too (Linux lets it): the segment
+    // then vanishes with the last detach, however and whenever the process ends.
+    shmctl(shm.shmid, IPC_RMID, nullptr);
     image.image->data = shm.shmaddr;
     shm.readOnly = False;
     bool attached = false;
@@ -56,9 +57,6 @@ bool FramePresenter::create_shared(ScaledImage& image, int width, int height) co
         const Status status = XShmAttach(display_, &shm);
         attached = !end_x_error_trap(display_).happened && status != 0;
     }
-    // Marked for removal at once: the segment then vanishes with the last detach, even if the
-    // process dies.
-    shmctl(shm.shmid, IPC_RMID, nullptr);
     if (!attached) {
         if (shm.shmaddr != reinterpret_cast<char*>(-1))
             shmdt(shm.shmaddr);
@@ -89,26 +87,36 @@ bool FramePresenter::create_plain(ScaledImage& image, int width, int height) con
     return true;
 }
 
-void FramePresenter::destroy_image(ScaledImage& image) const {
+void FramePresenter::destroy_image(ScaledImage& image, bool tell_server) const {
     if (image.image == nullptr)
         return;
-    if (uses_shm_) {
-        XShmDetach(display_, &image.shm_info);
-        XSync(display_, False);
+    if (image.shared) {
+        if (tell_server) {
+            XShmDetach(display_, &image.shm_info);
+            XSync(display_, False);
+        }
         shmdt(image.shm_info.shmaddr);
         image.image->data = nullptr; // not ours to free()
         image.shm_info = XShmSegmentInfo{};
+        image.shared = false;
     }
-    XDestroyImage(image.image); // frees a plain image's calloc'd pixels
+    XDestroyImage(image.image); // frees a plain image's calloc'd pixels; no request
     image.image = nullptr;
 }
 
 void FramePresenter::destroy() {
     for (const std::unique_ptr<ScaledImage>& image : scaled_)
-        destroy_image(*image);
+        destroy_image(*image, true);
     scaled_.clear();
-    destroy_image(frame_);
-    uses_shm_ = false;
+    destroy_image(frame_, true);
+    copies_in_flight_ = 0;
+}
+
+void FramePresenter::abandon() {
+    for (const std::unique_ptr<ScaledImage>& image : scaled_)
+        destroy_image(*image, false);
+    scaled_.clear();
+    destroy_image(frame_, false);
     copies_in_flight_ = 0;
 }
 
@@ -131,7 +139,7 @@ bool FramePresenter::prepare_scales(const std::vector<FrameScale>& scales, std::
     };
     for (const std::unique_ptr<ScaledImage>& image : scaled_)
         if (!wanted(image->scale))
-            destroy_image(*image);
+            destroy_image(*image, true);
     scaled_.erase(std::remove_if(scaled_.begin(), scaled_.end(),
                                  [](const std::unique_ptr<ScaledImage>& image) {
                                      return image->image == nullptr;
@@ -144,7 +152,7 @@ bool FramePresenter::prepare_scales(const std::vector<FrameScale>& scales, std::
         image->scale = scale;
         if (!create_image(*image, scaled_length(world_width, scale),
                           scaled_length(world_height, scale))) {
-            error = "cannot create an image for the scaled frame";
+            error = "cannot create an image for the scaled frame (out of memory)";
             return false;
         }
         scaled_.push_back(std::move(image));
@@ -152,10 +160,10 @@ bool FramePresenter::prepare_scales(const std::vector<FrameScale>& scales, std::
     return true;
 }
 
-XImage* FramePresenter::find_scaled(const FrameScale& scale) const {
+const FramePresenter::ScaledImage* FramePresenter::find_scaled(const FrameScale& scale) const {
     for (const std::unique_ptr<ScaledImage>& image : scaled_)
         if (image->scale == scale)
-            return image->image;
+            return image.get();
     return nullptr;
 }
 
@@ -183,23 +191,23 @@ void FramePresenter::present(Window window, GC gc, const FramePlacement& placeme
     const PlacementRect& shown = placement.shown;
     if (shown.width <= 0 || shown.height <= 0)
         return;
-    XImage* image = scale == FrameScale{} ? frame_.image : find_scaled(scale);
-    if (image == nullptr)
+    const ScaledImage* image = scale == FrameScale{} ? &frame_ : find_scaled(scale);
+    if (image == nullptr || image->image == nullptr)
         return;
     const unsigned width = static_cast<unsigned>(shown.width);
     const unsigned height = static_cast<unsigned>(shown.height);
-    if (uses_shm_) {
-        XShmPutImage(display_, window, gc, image, placement.source_x, placement.source_y, shown.x,
-                     shown.y, width, height, True);
+    if (image->shared) {
+        XShmPutImage(display_, window, gc, image->image, placement.source_x, placement.source_y,
+                     shown.x, shown.y, width, height, True);
         ++copies_in_flight_;
     } else {
-        XPutImage(display_, window, gc, image, placement.source_x, placement.source_y, shown.x,
-                  shown.y, width, height);
+        XPutImage(display_, window, gc, image->image, placement.source_x, placement.source_y,
+                  shown.x, shown.y, width, height);
     }
 }
 
 bool FramePresenter::handle_event(const XEvent& event) {
-    if (!uses_shm_ || event.type != completion_event_)
+    if (completion_event_ < 0 || event.type != completion_event_)
         return false;
     if (copies_in_flight_ > 0)
         --copies_in_flight_;

@@ -1,8 +1,9 @@
 // The saver's event loop. One thread waits in poll() on three descriptors: the X connection, a
-// timerfd that ticks once per frame period, and a signalfd for SIGTERM and SIGINT. A tick asks
-// for a frame; the frame is drawn when the previous shared-memory copy has completed.
+// timerfd that ticks once per frame period, and the pipe that a stop signal writes to. A tick
+// asks for a frame; the frame is drawn when the previous shared-memory copy has completed.
 //
-// Sections: clock and descriptors, window events, drawing, the loop.
+// Sections: clock and descriptors, layout, the loop's state, window events, drawing, the loop,
+// the way out.
 #include "x11/x11_saver.h"
 
 #include "core/frame.h"
@@ -11,7 +12,9 @@
 #include "core/monotonic_clock.h"
 #include "core/world_geometry.h"
 #include "core/world_setup.h"
+#include "posix/error_line.h"
 #include "x11/frame_rate.h"
+#include "x11/stop_signals.h"
 #include "x11/x11_errors.h"
 #include "x11/x11_presenter.h"
 #include "x11/x11_window.h"
@@ -19,15 +22,18 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <cerrno>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <poll.h>
-#include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr const char* program = "zafimu";
 
 // ---- Clock and descriptors -------------------------------------------------------------------
 
@@ -47,19 +53,10 @@ int open_frame_timer(long delay_us) {
     return timer;
 }
 
-// SIGTERM and SIGINT arrive as readable data instead of interrupting Xlib.
-int open_stop_signals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    sigprocmask(SIG_BLOCK, &signals, nullptr);
-    return signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
-}
-
-void drain(int descriptor, size_t record_size) {
-    char buffer[sizeof(signalfd_siginfo)];
-    while (read(descriptor, buffer, record_size) > 0) {
+// Reads a non-blocking descriptor empty.
+void drain(int descriptor) {
+    uint64_t buffer[16];
+    while (read(descriptor, buffer, sizeof buffer) > 0) {
     }
 }
 
@@ -91,19 +88,49 @@ std::vector<ShownFrame> lay_out_frames(const SaverWindow& saver, int requested_s
     return frames;
 }
 
-// ---- Window events ---------------------------------------------------------------------------
+// ---- The loop's state ------------------------------------------------------------------------
+
+enum class LoopEnd {
+    running,
+    finished,          // a normal end: the window went, a dismissing input, the frame limit
+    stopped_by_signal, // SIGTERM, SIGINT or SIGHUP: leave without waiting for the server
+    failed,
+};
+
+// What the frame needs next. Each level does the ones below it too.
+enum class FrameWork {
+    none,
+    show,    // copy the images to the window again (it was exposed)
+    rescale, // fill the scaled images from the frame again (they are new), then show
+    step,    // draw the next frame, then rescale and show
+};
 
 struct LoopState {
-    bool running = true;
-    bool failed = false;
-    bool frame_wanted = true;    // the first frame is drawn at once
-    bool borders_stale = true;   // the window outside the frames needs painting black
-    bool repaint_wanted = false; // show the current image again without stepping
-    bool layout_stale = true;    // the window changed: where the frames go is to be worked out
-    bool scaled_stale = false;   // new scaled images wait for the frame
+    LoopEnd end = LoopEnd::running;
+    FrameWork frame = FrameWork::step; // the first frame is drawn at once
+    bool layout_stale = true;  // the window changed: where the frames go is to be worked out
+    bool borders_stale = true; // the window outside the frames needs painting black
     std::vector<ShownFrame> frames;
     long frames_presented = 0;
+
+    bool running() const { return end == LoopEnd::running; }
+    void want(FrameWork work) {
+        if (work > frame)
+            frame = work;
+    }
+    // The first reason to end is the one that counts.
+    void finish(LoopEnd why) {
+        if (end == LoopEnd::running)
+            end = why;
+    }
 };
+
+// Whether there is drawing to do now: work for the frame, and images the server no longer reads.
+bool drawing_due(const LoopState& state, const FramePresenter& presenter) {
+    return state.frame != FrameWork::none && presenter.ready();
+}
+
+// ---- Window events ---------------------------------------------------------------------------
 
 void handle_window_event(const SaverOptions& options, SaverWindow& saver, const XEvent& event,
                          LoopState& state) {
@@ -111,7 +138,7 @@ void handle_window_event(const SaverOptions& options, SaverWindow& saver, const 
     case Expose:
         if (event.xexpose.count == 0) {
             state.borders_stale = true;
-            state.repaint_wanted = true;
+            state.want(FrameWork::show);
         }
         break;
     case ConfigureNotify:
@@ -125,28 +152,28 @@ void handle_window_event(const SaverOptions& options, SaverWindow& saver, const 
     case DestroyNotify:
         if (event.xdestroywindow.window == saver.window) {
             saver.window = 0; // nothing left to give back
-            state.running = false;
+            state.finish(LoopEnd::finished);
         }
         break;
     case ClientMessage:
         if (static_cast<Atom>(event.xclient.data.l[0]) == saver.delete_window_atom)
-            state.running = false;
+            state.finish(LoopEnd::finished);
         break;
     case KeyPress: {
         const KeySym key = XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0);
         if (options.fullscreen || key == XK_q || key == XK_Escape)
-            state.running = false;
+            state.finish(LoopEnd::finished);
         break;
     }
     case ButtonPress:
         if (options.fullscreen)
-            state.running = false;
+            state.finish(LoopEnd::finished);
         break;
     case MotionNotify:
         if (options.fullscreen &&
             pointer_travel_ends_saver(saver.pointer_reference,
                                       {event.xmotion.x_root, event.xmotion.y_root}))
-            state.running = false;
+            state.finish(LoopEnd::finished);
         break;
     default:
         break;
@@ -159,14 +186,15 @@ void judge_x_errors(Display* display, const SaverWindow& saver, LoopState& state
     const XErrorRecord error = take_x_error();
     if (!error.happened)
         return;
-    state.running = false;
     const bool window_gone = (error.error_code == BadWindow || error.error_code == BadDrawable) &&
                              (saver.window == 0 || error.resource == saver.window);
-    if (window_gone)
+    if (window_gone) {
+        state.finish(LoopEnd::finished);
         return;
+    }
     char text[256];
-    std::fprintf(stderr, "zafimu: %s\n", describe_x_error(display, error, text, sizeof text));
-    state.failed = true;
+    print_error_line(program, describe_x_error(display, error, text, sizeof text));
+    state.finish(LoopEnd::failed);
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------
@@ -207,33 +235,33 @@ void draw_frame_rate(Display* display, const SaverWindow& saver, GC gc, XFontStr
     XDrawImageString(display, saver.window, gc, 8, 8 + ascent, text, length);
 }
 
-// Steps the world into the image when a frame is wanted, then shows the image.
+// Does the frame's work: steps the world into the image, scales it and shows it, as far as asked.
 void present_frame(const SaverOptions& options, const SaverWindow& saver, FramePresenter& presenter,
                    GC gc, XFontStruct* font, FrameRateMeter& meter, LoopState& state) {
-    const bool step = state.frame_wanted;
+    const bool step = state.frame == FrameWork::step;
     if (step)
         render_frame_into(the_world(), presenter.target(), saver.fit.format);
-    if (step || state.scaled_stale)
+    if (state.frame >= FrameWork::rescale)
         presenter.scale_frame(saver.fit.format);
-    state.scaled_stale = false;
     for (const ShownFrame& frame : state.frames)
         presenter.present(saver.window, gc, frame.placement, frame.scale);
-    state.repaint_wanted = false;
+    state.frame = FrameWork::none;
     if (!step)
         return;
-    state.frame_wanted = options.delay_us == 0;
+    if (options.delay_us == 0)
+        state.want(FrameWork::step);
     ++state.frames_presented;
     meter.count_frame(monotonic_us());
     if (options.show_fps)
         draw_frame_rate(saver.display, saver, gc, font, meter.rate());
     if (options.frame_limit > 0 && state.frames_presented >= options.frame_limit)
-        state.running = false;
+        state.finish(LoopEnd::finished);
 }
 
 // ---- The loop --------------------------------------------------------------------------------
 
-int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& presenter,
-             int stop_signals) {
+LoopEnd run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& presenter,
+                 int stop_pipe) {
     Display* display = saver.display;
     setup_world(the_world(), the_pools(), embedded_picture());
 
@@ -248,21 +276,24 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
 
     const int timer = open_frame_timer(options.delay_us);
     LoopState state;
-    if (stop_signals < 0 || (options.delay_us > 0 && timer < 0)) {
-        std::perror("zafimu: cannot set up the frame timer or signal handling");
-        state.running = false;
-        state.failed = true;
+    if (stop_pipe < 0 || (options.delay_us > 0 && timer < 0)) {
+        print_error_line(program,
+                         std::string("cannot set up the frame timer or signal handling: ") +
+                             std::strerror(errno));
+        state.finish(LoopEnd::failed);
     }
 
-    while (state.running) {
-        while (state.running && XPending(display) > 0) {
+    while (state.running()) {
+        while (state.running() && !stop_requested() && XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (!presenter.handle_event(event))
                 handle_window_event(options, saver, event, state);
         }
+        if (stop_requested())
+            state.finish(LoopEnd::stopped_by_signal);
         judge_x_errors(display, saver, state);
-        if (!state.running)
+        if (!state.running())
             break;
 
         // The scaled images change with the layout, so not while the server still reads them.
@@ -270,15 +301,14 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
             state.frames = lay_out_frames(saver, options.scale);
             state.layout_stale = false;
             state.borders_stale = true;
-            state.repaint_wanted = true;
-            state.scaled_stale = true;
+            state.want(FrameWork::rescale);
             std::vector<FrameScale> scales;
             for (const ShownFrame& frame : state.frames)
                 scales.push_back(frame.scale);
             std::string error;
             if (!presenter.prepare_scales(scales, error)) {
-                std::fprintf(stderr, "zafimu: %s\n", error.c_str());
-                state.failed = true;
+                print_error_line(program, error);
+                state.finish(LoopEnd::failed);
                 break;
             }
         }
@@ -286,72 +316,106 @@ int run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& pr
             paint_borders(display, saver, gc, state.frames);
             state.borders_stale = false;
         }
-        if ((state.frame_wanted || state.repaint_wanted) && presenter.ready()) {
+        if (drawing_due(state, presenter)) {
             present_frame(options, saver, presenter, gc, font, meter, state);
             XFlush(display);
         }
 
-        // Waiting blocks unless there is something to do at once: another frame (a period of
-        // 0), or events that Xlib already read while writing (it reads to avoid a deadlock),
-        // which would not wake poll(). The signals are looked at either way.
-        const bool more_now = ((state.frame_wanted || state.repaint_wanted) && presenter.ready()) ||
-                              XEventsQueued(display, QueuedAlready) > 0;
+        // Waiting blocks unless there is something to do at once: more drawing (a period of 0),
+        // or events that Xlib already read while writing (it reads to avoid a deadlock), which
+        // would not wake poll(). A stop signal wakes it through its pipe.
+        const bool more_now =
+            drawing_due(state, presenter) || XEventsQueued(display, QueuedAlready) > 0;
         pollfd waits[3] = {
-            {ConnectionNumber(display), POLLIN, 0}, {stop_signals, POLLIN, 0}, {timer, POLLIN, 0}};
+            {ConnectionNumber(display), POLLIN, 0}, {stop_pipe, POLLIN, 0}, {timer, POLLIN, 0}};
         const nfds_t wait_count = timer >= 0 ? 3 : 2;
         if (poll(waits, wait_count, more_now ? 0 : -1) < 0 && errno != EINTR) {
-            std::perror("zafimu: poll");
-            state.failed = true;
+            print_error_line(program, std::string("poll: ") + std::strerror(errno));
+            state.finish(LoopEnd::failed);
             break;
         }
-        if (waits[1].revents & POLLIN) {
-            drain(stop_signals, sizeof(signalfd_siginfo));
-            state.running = false;
-        }
+        if (waits[1].revents & POLLIN)
+            drain(stop_pipe);
+        if (stop_requested())
+            state.finish(LoopEnd::stopped_by_signal);
         if (timer >= 0 && (waits[2].revents & POLLIN)) {
-            drain(timer, sizeof(uint64_t));
-            state.frame_wanted = true;
+            drain(timer);
+            state.want(FrameWork::step);
         }
     }
 
     if (timer >= 0)
         close(timer);
+    // Requests without replies: after a stop signal they are only queued.
     if (font != nullptr)
         XFreeFont(display, font);
     XFreeGC(display, gc);
-    return state.failed ? 1 : 0;
+    return state.end;
+}
+
+// ---- The way out -----------------------------------------------------------------------------
+
+Display* display_left_open = nullptr;
+
+// Leaves after a stop signal without a round trip: the server may be stopped or hung. Requests
+// already queued go out only if the connection takes them at once; closing the connection makes
+// the server free the window, the images' attachments and everything else of ours.
+void leave_without_waiting(Display* display, SaverWindow& saver, FramePresenter& presenter) {
+    presenter.abandon();
+    abandon_saver_window(saver);
+    const int connection = ConnectionNumber(display);
+    pollfd writable = {connection, POLLOUT, 0};
+    if (poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT) != 0)
+        XFlush(display);
+    // A server that writes to a closed connection (a copy's completion event, say) drops it
+    // before reading the requests still on their way. So we only stop writing, and read what it
+    // sends until it hangs up, for 0.15 s at most.
+    shutdown(connection, SHUT_WR);
+    const int64_t give_up_us = monotonic_us() + 150000;
+    for (int64_t now = monotonic_us(); now < give_up_us; now = monotonic_us()) {
+        pollfd readable = {connection, POLLIN, 0};
+        if (poll(&readable, 1, static_cast<int>((give_up_us - now + 999) / 1000)) <= 0)
+            break;
+        char discarded[4096];
+        if (read(connection, discarded, sizeof discarded) <= 0)
+            break;
+    }
+    close(connection);
+    // XCloseDisplay would wait for the server; the display's memory goes with the process, and
+    // stays reachable until then.
+    display_left_open = display;
 }
 
 } // namespace
 
-int run_saver(const SaverOptions& options) {
-    // Blocked from the start, so that a stop request during set-up also ends in an orderly way.
-    const int stop_signals = open_stop_signals();
+int run_x11_saver(const SaverOptions& options) {
+    // Before the display opens, so that a stop request during set-up also ends the saver.
+    const int stop_pipe = install_stop_signals();
     const char* name = options.display_name.empty() ? nullptr : options.display_name.c_str();
     Display* display = XOpenDisplay(name);
     if (display == nullptr) {
-        std::fprintf(stderr, "zafimu: cannot open display '%s'\n", XDisplayName(name));
-        if (stop_signals >= 0)
-            close(stop_signals);
+        print_error_line(program, std::string("cannot open display '") + XDisplayName(name) + "'");
         return 1;
     }
-    install_x_error_handler();
+    install_x_error_handlers();
 
     SaverWindow saver;
     FramePresenter presenter;
     std::string error;
-    int status = 1;
-    if (!open_saver_window(display, options, saver, error)) {
-        std::fprintf(stderr, "zafimu: %s\n", error.c_str());
-    } else if (!presenter.create(display, saver.visual, saver.depth, options.use_shm, error)) {
-        std::fprintf(stderr, "zafimu: %s\n", error.c_str());
-    } else {
-        status = run_loop(options, saver, presenter, stop_signals);
+    LoopEnd end = LoopEnd::failed;
+    if (!open_saver_window(display, options, saver, error))
+        print_error_line(program, error);
+    else if (!presenter.create(display, saver.visual, saver.depth, options.use_shm, error))
+        print_error_line(program, error);
+    else
+        end = run_loop(options, saver, presenter, stop_pipe);
+
+    if (end == LoopEnd::stopped_by_signal) {
+        leave_without_waiting(display, saver, presenter);
+        return 0;
     }
     presenter.destroy();
     close_saver_window(saver);
     XCloseDisplay(display);
-    if (stop_signals >= 0)
-        close(stop_signals);
-    return status;
+    return end == LoopEnd::failed ? 1 : 0;
 }

@@ -4,7 +4,7 @@
 
 #include "x11/saver_options.h"
 
-// Exit status: 0 for every normal end (a signal, the window closed or destroyed, a dismissing
-// key, button or pointer travel, the frame limit); 1 when the display or the window could not
-// be used.
-int run_saver(const SaverOptions& options);
+// Exit status: 0 for every normal end (SIGTERM, SIGINT or SIGHUP, the window closed or
+// destroyed, a dismissing key, button or pointer travel, the frame limit); 1 when the display or
+// the window could not be used, or the connection to the X server was lost.
+int run_x11_saver(const SaverOptions& options);

@@ -257,3 +257,10 @@ void close_saver_window(SaverWindow& saver) {
     end_x_error_trap(display);
     saver = SaverWindow{};
 }
+
+void abandon_saver_window(SaverWindow& saver) {
+    if (saver.display != nullptr && !saver.owned && saver.previous_colormap != 0 &&
+        saver.window != 0)
+        XSetWindowColormap(saver.display, saver.window, saver.previous_colormap);
+    saver = SaverWindow{};
+}

@@ -45,3 +45,8 @@ bool open_saver_window(Display* display, const SaverOptions& options, SaverWindo
 
 // Gives back everything open_saver_window took; safe when the window is already gone.
 void close_saver_window(SaverWindow& saver);
+
+// Gives back, without waiting for the server, only what closing the connection would not: a
+// foreign window's own colormap (the request is queued, not sent). For a way out that must not
+// block.
+void abandon_saver_window(SaverWindow& saver);

@@ -16,9 +16,11 @@ set(refused
   [[core/frame.cpp|#include "tests/core/test_world.h"|core/, not tests/]]
   [[assets/picture.cpp|#include "windows/shell_state.h"|only core/, assets/, not windows/]]
   [[assets/picture.cpp|#include <png.h>|#include <png.h>: assets/ is portable]]
-  [[render/main.cpp|#include "x11/saver_options.h"|core/, assets/, render/, not x11/]]
+  [[render/main.cpp|#include "x11/saver_options.h"|core/, assets/, posix/, render/, not x11/]]
+  [[posix/options.cpp|#include "render/render_options.h"|only core/, posix/, not render/]]
+  [[windows/entry.cpp|#include "posix/option_scanner.h"|assets/, windows/, not posix/]]
   [[windows/entry.cpp|#include "render/png_output.h"|assets/, windows/, not render/]]
-  [[x11/main.cpp|#include "windows/command_line.h"|core/, assets/, x11/, not windows/]]
+  [[x11/main.cpp|#include "windows/command_line.h"|core/, assets/, posix/, x11/, not windows/]]
   [[x11/sub/window.cpp|#include "../../windows/command_line.h"|x11/, not windows/]]
   [[tools/art/icon.cpp|#include "render/frame_image.h"|assets/, tools/, not render/]])
 
@@ -41,6 +43,9 @@ set(allowed
   [[x11/main.cpp|#include <unistd.h>]]
   [[x11/main.cpp|#include "core/frame.h"]]
   [[render/main.cpp|#include <png.h>]]
+  [[render/options.cpp|#include "posix/option_scanner.h"]]
+  [[posix/options.cpp|#include <getopt.h>]]
+  [[posix/options.cpp|#include "core/printable_line.h"]]
   [[render/main.cpp|#include "../core/frame.h"]]
   [[tools/art/icon.cpp|#include "assets/resource_ids.h"]]
   [[tools/art/icon.cpp|#include "tools/art/dib_files.h"]])

@@ -1,9 +1,8 @@
-// libFuzzer target for zafimu-render's command line: any arguments give either one line naming
-// the problem or options the renderer can use, the same on every call, without touching the
-// caller's arguments; an accepted command line holds nothing but known options and their values.
+// libFuzzer target for zafimu-render's command line: the shared checks of option_parser_fuzz.h,
+// and every accepted command line gives options the renderer can use.
 #include "core/pixel_encoding.h"
 #include "render/render_options.h"
-#include "tests/fuzz/fuzz_arguments.h"
+#include "tests/fuzz/option_parser_fuzz.h"
 
 #include <tuple>
 
@@ -24,19 +23,6 @@ auto fields(const ParsedOptions& p) {
                     o.red_mask, o.green_mask, o.blue_mask, o.raw_path, o.png_path,
                     o.picture_png_path, o.find_frame_path, o.max_frames, o.first_frame, o.every,
                     o.gif_path, o.gif_delay_cs, o.stream, o.stream_y4m, o.scale);
-}
-
-// Only "--name", "--name=value" and "--name value" up to "--", with names getopt would take.
-void require_known_arguments(const ArgumentList& arguments) {
-    for (int i = 1; i < arguments.count(); ++i) {
-        const std::string& text = arguments.text(i);
-        if (text == "--")
-            return;
-        require(text.size() > 2 && text.compare(0, 2, "--") == 0);
-        const int used = option_arguments(text.substr(2), known_options);
-        require(used != 0);
-        i += used - 1;
-    }
 }
 
 void require_usable(const RenderOptions& o) {
@@ -67,23 +53,15 @@ void require_usable(const RenderOptions& o) {
     }
 }
 
+// "--name": two dashes; nothing else spells an accepted option.
+size_t dashes(const std::string& text) {
+    return text.size() > 2 && text.compare(0, 2, "--") == 0 ? 2 : 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const ArgumentList arguments("zafimu-render", data, size);
-    const ParsedOptions parsed = parse_render_options(arguments.count(), arguments.argv());
-    arguments.require_unchanged();
-    // getopt keeps state between calls; a second parse must not see any of it.
-    const ParsedOptions again = parse_render_options(arguments.count(), arguments.argv());
-    require(fields(parsed) == fields(again));
-    if (!parsed.ok) {
-        require_one_line_naming(parsed.error, arguments, known_options);
-        return 0;
-    }
-    require(parsed.error.empty());
-    if (parsed.show_help || parsed.show_version)
-        return 0;
-    require_known_arguments(arguments);
-    require_usable(parsed.options);
+    fuzz_option_parser("zafimu-render", data, size, parse_render_options, fields, known_options,
+                       dashes, require_usable);
     return 0;
 }

@@ -1,8 +1,7 @@
-// libFuzzer target for the X11 saver's command line: any arguments give either one line naming
-// the problem or options the saver can use, the same on every call, without touching the
-// caller's arguments; an accepted command line holds nothing but known options and their
-// values; every window id that is accepted reads back the same in decimal and in hex.
-#include "tests/fuzz/fuzz_arguments.h"
+// libFuzzer target for the X11 saver's command line: the shared checks of option_parser_fuzz.h,
+// every accepted command line gives options the saver can use, and every window id that is
+// accepted reads back the same in decimal and in hex.
+#include "tests/fuzz/option_parser_fuzz.h"
 #include "x11/saver_options.h"
 
 #include <cstdio>
@@ -21,20 +20,6 @@ auto fields(const ParsedSaverOptions& p) {
     const SaverOptions& o = p.options;
     return std::tie(p.ok, p.show_help, p.show_version, p.error, o.target, o.window_id, o.delay_us,
                     o.show_fps, o.fullscreen, o.use_shm, o.frame_limit, o.display_name, o.scale);
-}
-
-// Only "-name" or "--name", with "=value" or the value after it, up to "--".
-void require_known_arguments(const ArgumentList& arguments) {
-    for (int i = 1; i < arguments.count(); ++i) {
-        const std::string& text = arguments.text(i);
-        if (text == "--")
-            return;
-        require(text.size() >= 2 && text[0] == '-');
-        const size_t dashes = text[1] == '-' ? 2 : 1;
-        const int used = option_arguments(text.substr(dashes), known_options);
-        require(used != 0);
-        i += used - 1;
-    }
 }
 
 void require_usable(const SaverOptions& o) {
@@ -58,25 +43,21 @@ void require_window_id_round_trip(const std::string& text) {
     }
 }
 
+// "-name" or "--name".
+size_t dashes(const std::string& text) {
+    if (text.size() < 2 || text[0] != '-')
+        return 0;
+    return text[1] == '-' ? 2 : 1;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_option_parser("zafimu", data, size, parse_saver_options, fields, known_options, dashes,
+                       require_usable);
+    // Every window id the parser accepts reads back the same in decimal and in hex.
     const ArgumentList arguments("zafimu", data, size);
-    const ParsedSaverOptions parsed = parse_saver_options(arguments.count(), arguments.argv());
-    arguments.require_unchanged();
-    // getopt keeps state between calls; a second parse must not see any of it.
-    const ParsedSaverOptions again = parse_saver_options(arguments.count(), arguments.argv());
-    require(fields(parsed) == fields(again));
     for (int i = 1; i < arguments.count(); ++i)
         require_window_id_round_trip(arguments.text(i));
-    if (!parsed.ok) {
-        require_one_line_naming(parsed.error, arguments, known_options);
-        return 0;
-    }
-    require(parsed.error.empty());
-    if (parsed.show_help || parsed.show_version)
-        return 0;
-    require_known_arguments(arguments);
-    require_usable(parsed.options);
     return 0;
 }

@@ -1,12 +1,14 @@
 // Output files by what the path names: regular files are replaced whole or not at all, devices,
 // pipes and sockets are written in place and stay what they were; every failure is one line and
-// leaves the folder as it was. Device nodes are private ones in a scratch folder.
+// leaves the folder as it was; terminals are refused; two paths to one file are told apart from
+// two files. Device nodes are private ones in a scratch folder.
 #include "render/output_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -250,6 +252,29 @@ TEST(WriteOutputFile, FailuresAreOneLineAndChangeNothing) {
     }
 }
 
+TEST(WriteOutputFile, AWriterThatFailsChangesNothing) {
+    const auto write_half = [](std::FILE* stream) {
+        std::fputs("half", stream);
+        return false;
+    };
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "an existing file" : "a new file");
+        ScratchDir dir;
+        const std::string path = dir.at("frame.raw");
+        std::string error;
+        if (existing) {
+            ASSERT_TRUE(write_output_file(
+                path, [](std::FILE* stream) { return std::fputs("old", stream) >= 0; }, error));
+        }
+        const std::set<std::string> entries_before = dir.entries();
+
+        EXPECT_FALSE(write_output_file(path, write_half, error));
+        EXPECT_EQ(error.compare(0, path.size() + 16, "cannot write '" + path + "':"), 0) << error;
+        EXPECT_EQ(dir.entries(), entries_before);
+        EXPECT_EQ(file_text(path), existing ? "old" : "<missing>");
+    }
+}
+
 TEST(WriteOutputFile, ReplacesARegularFileWholeKeepingItsMode) {
     ScratchDir dir;
     const std::string path = dir.at("frame.raw");
@@ -328,6 +353,118 @@ TEST(WriteOutputFile, StandardOutputIsWrittenAndLeftOpen) {
     close(saved);
     EXPECT_TRUE(written) << error;
     EXPECT_EQ(file_text(dir.at("stdout")), payload);
+}
+
+TEST(OutputFile, RefusesATerminalWhateverPathLeadsThere) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    const int opened = open(terminal.c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(opened, 0);
+    ScratchDir dir;
+    ASSERT_EQ(symlink(terminal.c_str(), dir.at("link").c_str()), 0);
+    for (const std::string& path :
+         {terminal, dir.at("link"), "/proc/self/fd/" + std::to_string(opened)}) {
+        OutputFile output;
+        std::string error;
+        EXPECT_FALSE(output.open(path, error)) << path;
+        EXPECT_NE(error.find("is a terminal"), std::string::npos) << error;
+    }
+    close(opened);
+    close(master);
+}
+
+TEST(OutputFile, TellsWhenTwoPathsLeadToTheSameFile) {
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.at("sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("sub", dir.at("sub-link").c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(write_output_file(dir.at("old.raw"), write_payload, error)) << error;
+    ASSERT_EQ(symlink("old.raw", dir.at("old-link").c_str()), 0);
+    const struct {
+        std::string first, second;
+        bool same;
+    } cases[] = {
+        {dir.at("new.raw"), dir.at("new.raw"), true},
+        {dir.at("new.raw"), dir.path + "/./new.raw", true},
+        {dir.at("sub/new.raw"), dir.at("sub-link/new.raw"), true},
+        {dir.at("old.raw"), dir.at("old-link"), true},
+        {dir.at("new.raw"), dir.at("other.raw"), false},
+        {dir.at("new.raw"), dir.at("sub/new.raw"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + " and " + c.second);
+        OutputFile first;
+        OutputFile second;
+        ASSERT_TRUE(first.open(c.first, error)) << error;
+        ASSERT_TRUE(second.open(c.second, error)) << error;
+        EXPECT_EQ(first.identity() == second.identity(), c.same);
+    }
+    // Abandoned, so only what was there before remains.
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"old-link", "old.raw", "sub", "sub-link"}));
+}
+
+TEST(OutputFile, IsOpenedBeforeTheWorkAndPublishedOnlyWhenAsked) {
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.at("read-only").c_str(), 0555), 0);
+    std::string error;
+    OutputFile output;
+    ASSERT_TRUE(output.open(dir.at("frame.raw"), error)) << error;
+    EXPECT_EQ(dir.entries().size(), 2u) << "the temporary file is made at once";
+    EXPECT_EQ(file_text(dir.at("frame.raw")), "<missing>");
+    ASSERT_TRUE(output.write(write_payload, error)) << error;
+    ASSERT_TRUE(output.finish(error)) << error;
+    EXPECT_EQ(file_text(dir.at("frame.raw")), "<missing>") << "in place before publish()";
+    ASSERT_TRUE(output.publish(error)) << error;
+    EXPECT_EQ(file_text(dir.at("frame.raw")), payload);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"frame.raw", "read-only"}));
+
+    if (!is_root()) {
+        OutputFile refused;
+        EXPECT_FALSE(refused.open(dir.at("read-only/frame.raw"), error));
+        EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    }
+    ASSERT_EQ(chmod(dir.at("read-only").c_str(), 0755), 0);
+}
+
+TEST(OutputFile, WritesEveryNameTheFileSystemTakes) {
+    ScratchDir dir;
+    const long longest = pathconf(dir.path.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 20);
+    for (const long length : {longest - 7, longest - 6, longest - 1, longest}) {
+        SCOPED_TRACE(length);
+        const std::string name(static_cast<size_t>(length), 'n');
+        std::string error;
+        EXPECT_TRUE(write_output_file(dir.at(name), write_payload, error)) << error;
+        EXPECT_EQ(file_text(dir.at(name)), payload);
+        ASSERT_EQ(unlink(dir.at(name).c_str()), 0);
+        EXPECT_TRUE(dir.entries().empty()) << "a temporary file stayed";
+    }
+}
+
+TEST(OutputFile, AReplacedFileKeepsItsOwnerAndGroupWherePermitted) {
+    if (!is_root())
+        GTEST_SKIP() << "only root may give a file to another user";
+    ScratchDir dir;
+    const std::string path = dir.at("frame.raw");
+    std::string error;
+    ASSERT_TRUE(write_output_file(path, write_payload, error)) << error;
+    ASSERT_EQ(chown(path.c_str(), 4321, 5432), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(link(path.c_str(), dir.at("hard-link").c_str()), 0);
+
+    ASSERT_TRUE(write_output_file(
+        path, [](std::FILE* stream) { return std::fputs("new", stream) >= 0; }, error))
+        << error;
+    const struct stat after = lstat_of(path);
+    EXPECT_EQ(after.st_uid, 4321u);
+    EXPECT_EQ(after.st_gid, 5432u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(file_text(path), "new");
+    // A new file: the documented contract is that other links keep the old bytes.
+    EXPECT_EQ(file_text(dir.at("hard-link")), payload);
 }
 
 } // namespace

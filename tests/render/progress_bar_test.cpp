@@ -25,6 +25,31 @@ TEST(ProgressBar, LineShowsShareAndCount) {
     EXPECT_EQ(progress_line(25, 20, 10), "[##########] 100%  20/20 frames");
 }
 
+TEST(ProgressBar, LineTellsTheTimeLeftWhileFramesRemain) {
+    const struct {
+        long done, total;
+        int64_t elapsed_us;
+        const char* ends_with;
+    } cases[] = {
+        {10, 20, 4000000, " 10/20 frames, 4 s left"},
+        {1, 61, 1000000, ", 1 min 00 s left"},
+        {1, 3601, 1000000, ", 1 h 00 min left"},
+        {1, 100, 3600000000, ", 5 days left"},
+        // The largest count the option takes: no overflow, and a time that says it all.
+        {5238, 9223372036854775807, 1000000,
+         "5238/9223372036854775807 frames, 55798209 years left"},
+        {0, 20, 4000000, " 0/20 frames"}, // nothing to scale yet
+        {20, 20, 4000000, " 20/20 frames"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = progress_line(c.done, c.total, 10, c.elapsed_us);
+        const std::string end = c.ends_with;
+        ASSERT_GE(line.size(), end.size()) << line;
+        EXPECT_EQ(line.substr(line.size() - end.size()), end) << line;
+    }
+    EXPECT_EQ(progress_line(5238, 9223372036854775807, 10).substr(0, 17), "[          ]   0%");
+}
+
 TEST(ProgressBar, StaysSilentForShortRendersAndOffTerminals) {
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
@@ -50,9 +75,12 @@ TEST(ProgressBar, AppearsAfterASecondAndRedrawsAtMostTenTimesASecond) {
     bar.finish();
     const std::string text = read_all(file);
     std::fclose(file);
-    EXPECT_EQ(text, "\rzafimu-render: " + progress_line(101, 1000, 30) +
-                        "\rzafimu-render: " + progress_line(200, 1000, 30) +
-                        "\rzafimu-render: " + progress_line(1000, 1000, 30) + "\n");
+    // The last line is shorter than the one before: padded, so nothing of it stays.
+    const std::string second = progress_line(200, 1000, 30, 1100000);
+    const std::string last = progress_line(1000, 1000, 30);
+    EXPECT_EQ(text, "\rzafimu-render: " + progress_line(101, 1000, 30, 1000000) +
+                        "\rzafimu-render: " + second + "\rzafimu-render: " + last +
+                        std::string(second.size() - last.size(), ' ') + "\n");
 }
 
 } // namespace

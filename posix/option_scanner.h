@@ -1,0 +1,43 @@
+// The getopt loop that both command-line programs share: it walks the arguments with
+// getopt_long (or getopt_long_only) and turns each kind of mistake into one printable line.
+#pragma once
+
+#include <getopt.h>
+#include <string>
+#include <vector>
+
+enum class OptionSpelling {
+    double_dash, // --name and --name=value; single letters after one dash (getopt_long)
+    any_dash,    // -name and --name alike (getopt_long_only)
+};
+
+class OptionScanner {
+  public:
+    // `options` ends with an all-zero entry and must outlive the scanner. `short_options` lists
+    // the single letters a double_dash program takes (as getopt's optstring, without '+' or ':').
+    OptionScanner(int argc, const char* const* argv, const option* options, OptionSpelling spelling,
+                  const char* short_options = "");
+
+    // The next option's code and value (nullptr when it takes none). False at the end of the
+    // options, or at a mistake, which error() then describes.
+    bool next(int& code, const char*& value);
+
+    // One printable line naming the mistake; empty when there was none. Also set for an operand
+    // left after the options, which neither program takes.
+    const std::string& error() const { return error_; }
+
+    // The option's name as the messages spell it: "--frames" or "-frames".
+    std::string spelled(int code) const;
+
+  private:
+    int argc_;
+    const char* const* argv_;
+    std::vector<char*> writable_; // getopt permutes nothing with '+', but wants char*
+    const option* options_;
+    OptionSpelling spelling_;
+    std::string optstring_;
+    std::string error_;
+};
+
+// The same rule every error line follows: control characters in it written as \xNN.
+std::string option_error(const std::string& message);

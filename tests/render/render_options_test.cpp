@@ -1,0 +1,136 @@
+// The renderer's command line: what each option reads into, and one table of the command lines
+// it refuses, each with the word its one-line message must hold.
+#include "render/render_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ParsedOptions parse(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "zafimu-render");
+    return parse_render_options(static_cast<int>(arguments.size()), arguments.data());
+}
+
+} // namespace
+
+TEST(RenderOptions, AcceptsTheDocumentedForms) {
+    ParsedOptions parsed = parse({"--frames", "12", "--bpp", "16", "--raw", "a.raw", "--png",
+                                  "a.png", "--picture-png", "p.png"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.frames, 12);
+    EXPECT_EQ(parsed.options.bits_per_pixel, 16u);
+    EXPECT_EQ(parsed.options.red_mask, 0xF800u); // 5-6-5 by default at 16 bits
+    EXPECT_EQ(parsed.options.green_mask, 0x07E0u);
+    EXPECT_EQ(parsed.options.blue_mask, 0x001Fu);
+    EXPECT_EQ(parsed.options.raw_path, "a.raw");
+    EXPECT_EQ(parsed.options.png_path, "a.png");
+    EXPECT_EQ(parsed.options.picture_png_path, "p.png");
+
+    parsed = parse({"--bpp", "32", "--masks", "0000ff,0xFF00,ff0000"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.red_mask, 0x0000FFu);
+    EXPECT_EQ(parsed.options.blue_mask, 0xFF0000u);
+
+    parsed = parse({"--frames=7", "--png=b.png"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.frames, 7);
+    EXPECT_EQ(parsed.options.png_path, "b.png");
+
+    parsed = parse({});
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.options.frames, 1);
+    EXPECT_EQ(parsed.options.bits_per_pixel, 32u);
+    EXPECT_EQ(parsed.options.red_mask, 0xFF0000u);
+}
+
+TEST(RenderOptions, ReadsTheRangeAndOutputs) {
+    const ParsedOptions parsed = parse({"--frames", "300", "--from", "101", "--every", "2", "--gif",
+                                        "a.gif", "--gif-delay", "4", "--stream", "y4m"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.first_frame, 101);
+    EXPECT_EQ(parsed.options.every, 2);
+    EXPECT_EQ(parsed.options.gif_path, "a.gif");
+    EXPECT_EQ(parsed.options.gif_delay_cs, 4);
+    EXPECT_TRUE(parsed.options.stream);
+    EXPECT_TRUE(parsed.options.stream_y4m);
+    EXPECT_EQ(parsed.options.bits_per_pixel, 8u) << "--gif renders at 8 bits";
+}
+
+TEST(RenderOptions, ReadsTheScale) {
+    EXPECT_EQ(parse({}).options.scale, 1);
+    EXPECT_EQ(parse({"--scale", "3", "--gif", "a.gif"}).options.scale, 3);
+    EXPECT_EQ(parse({"--scale=8"}).options.scale, 8);
+}
+
+TEST(RenderOptions, StreamKeepsTheChosenDepth) {
+    const ParsedOptions parsed = parse({"--frames", "5", "--bpp", "16", "--stream", "raw"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.bits_per_pixel, 16u);
+    EXPECT_FALSE(parsed.options.stream_y4m);
+    EXPECT_EQ(parsed.options.red_mask, 0xF800u);
+}
+
+TEST(RenderOptions, VersionAndHelpEndTheParsing) {
+    // What follows either is not looked at, even when it is wrong.
+    ParsedOptions parsed = parse({"--version", "--bpp", "12"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_TRUE(parsed.show_version);
+    EXPECT_FALSE(parsed.show_help);
+
+    parsed = parse({"--frames", "3", "--help", "--version"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_TRUE(parsed.show_help);
+    EXPECT_FALSE(parsed.show_version);
+
+    parsed = parse({"--frames", "3"});
+    EXPECT_FALSE(parsed.show_version);
+}
+
+TEST(RenderOptions, RefusesBadCommandLinesWithOneLineNamingTheProblem) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", "12x"}, "--frames"},
+        {{"--frames"}, "--frames"},
+        {{"--bpp", "12"}, "--bpp"},
+        {{"--bpp", "32", "--masks", "ff0000,ff00"}, "--masks"},
+        {{"--bpp", "32", "--masks", "ff0000,ff00,zz"}, "--masks"},
+        {{"--bpp", "16", "--masks", "ff0000,ff00,ff"}, "fit"},
+        {{"--bpp", "32", "--masks", "ff0000,ff0000,ff"}, "overlap"},
+        {{"--bpp", "8", "--masks", "e0,1c,3"}, "8 bits"},
+        {{"--bpp", "32", "--masks", "ff0000,0,ff"}, "no bits"},
+        {{"--png", "a.png", "b\nc"}, "'b\\x0Ac'"}, // control characters shown, still one line
+        {{"--png", ""}, "--png"},
+        {{"--max-frames", "0"}, "--max-frames"},
+        {{"--fast"}, "--fast"},
+        {{"--png=a.png", "b.png"}, "'b.png'"},       // an operand
+        {{"--frames", "2", "--help=yes"}, "--help"}, // a value where none is taken
+        {{"-frames", "2"}, "'-f'"},                  // one dash is for single letters
+        {{"--version=2"}, "--version"},
+        {{"--scale", "0"}, "--scale"},
+        {{"--scale", "9"}, "--scale"},
+        {{"--scale", "-2"}, "--scale"},
+        {{"--scale", "auto"}, "--scale"},
+        {{"--scale", ""}, "--scale"},
+        {{"--frames", "10", "--from", "11", "--gif", "a.gif"}, "--from 11"},
+        {{"--frames", "10", "--from", "0", "--stream", "raw"}, "--from"},
+        {{"--every", "0"}, "--every"},
+        {{"--gif", "a.gif", "--bpp", "32"}, "8 bits"},
+        {{"--bpp", "24", "--gif", "a.gif"}, "8 bits"},
+        {{"--gif-delay", "0"}, "--gif-delay"},
+        {{"--gif-delay", "65536"}, "--gif-delay"},
+        {{"--stream", "mp4"}, "--stream"},
+        {{"--stream", "raw", "--find-frame", "x.raw"}, "--find-frame"},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.args);
+        EXPECT_FALSE(parsed.ok) << c.mentions;
+        EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << parsed.error;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    }
+}
