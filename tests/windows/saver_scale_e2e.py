@@ -189,19 +189,66 @@ def run_case(saver, render, depth, layout, setting, multiple, source_dir, work_d
     e2e.finish(saver, process)
 
 
+def measure(saver, render, multiple, seconds):
+    """Frames per second and CPU of the saver with Scale set to `multiple` (which must fit the
+    primary monitor), found on the screen as the frames shown at the start and the end: a
+    measurement to report, not a test."""
+    primary = e2e.monitor_layout(saver)[1]
+    pw, ph = primary[2] - primary[0], primary[3] - primary[1]
+    fw, fh = FRAME_W * multiple, FRAME_H * multiple
+    area = (primary[0] + (pw - fw) // 2, primary[1] + (ph - fh) // 2, fw, fh)
+    e2e.reg("add", KEY, "/v", "Scale", "/t", "REG_DWORD", "/d", str(multiple), "/f")
+    e2e.xdotool("mousemove", str(primary[0] + pw // 2), str(primary[1] + ph // 2))
+    process = saver.start("/s")
+    if saver.wait_for_window() is None:
+        print("measure: no saver window")
+        return
+    time.sleep(2.0)
+    pid = e2e.session_process("zafimu.scr")
+    server = e2e.session_process("wineserver")
+    if pid is None or server is None:
+        print("measure: processes not found")
+        return
+    start_capture = e2e.capture_area(*area)
+    t0, cpu0, server0 = time.time(), e2e.process_cpu_seconds(pid), e2e.process_cpu_seconds(server)
+    time.sleep(seconds)
+    end_capture = e2e.capture_area(*area)
+    t1, cpu1, server1 = time.time(), e2e.process_cpu_seconds(pid), e2e.process_cpu_seconds(server)
+    start_frame = e2e.find_frame(render, downsample(start_capture, multiple), 20000)
+    end_frame = e2e.find_frame(render, downsample(end_capture, multiple), 60000)
+    print("measure: %dx%d screen, frame at %dx (%dx%d)" % (pw, ph, multiple, fw, fh))
+    if start_frame is not None and end_frame is not None:
+        print("measure: frames %d -> %d in %.1f s: %.1f frames per second"
+              % (start_frame, end_frame, t1 - t0, (end_frame - start_frame) / (t1 - t0)))
+    else:
+        print("measure: frame numbers not found (%s, %s)" % (start_frame, end_frame))
+    print("measure: saver process CPU %.1f s in %.1f s (%.0f%% of one core); wineserver %.1f s"
+          % (cpu1 - cpu0, t1 - t0, 100 * (cpu1 - cpu0) / (t1 - t0), server1 - server0))
+    e2e.xdotool("key", "space")
+    e2e.finish(saver, process)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--scr", required=True)
     parser.add_argument("--tools", required=True)
     parser.add_argument("--render", required=True)
     parser.add_argument("--depth", type=int, default=24)
-    parser.add_argument("--registry-files", required=True,
+    parser.add_argument("--registry-files",
                         help="the folder of enlarge-on.reg and enlarge-off.reg")
+    parser.add_argument("--measure", type=int, metavar="MULTIPLE",
+                        help="no tests: measure the saver at this multiple")
+    parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--only-on", action="store_true",
                         help="only the cases that turn the enlargement on with enlarge-on.reg")
     options = parser.parse_args()
     depth = 32 if options.depth == 24 else options.depth
     saver = e2e.Saver(options.scr, options.tools)
+    if options.measure:
+        measure(saver, options.render, options.measure, options.seconds)
+        return 0
+    if not options.registry_files:
+        parser.error("--registry-files is needed for the tests")
     layout = e2e.monitor_layout(saver)
     if not e2e.check(layout is not None and layout[1] is not None,
                      "Windows reports a primary monitor (%s)" % (layout,)):
