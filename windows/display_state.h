@@ -13,7 +13,8 @@
 #include "core/world_geometry.h"
 #include "windows/frame_pacing.h"
 
-// Size of the off-screen frame: the world's size.
+// The world's size: the frame the step plots into, and the off-screen surface's size when the
+// frame is not enlarged.
 constexpr uint32_t frame_surface_width = world_width;
 constexpr uint32_t frame_surface_height = world_height;
 

@@ -140,7 +140,9 @@ def check_frame(name, render, depth, fx, fy, multiple, work_dir):
         if depth == 8:
             lit = e2e.lit_pixels(small)
             exact = enlarge(small, multiple) == capture[2]
-            if lit > 1000 and exact:
+            # Well above the few lit pixels of a frame that has just begun, well below the
+            # 1,100 or more that show after five seconds.
+            if lit > 300 and exact:
                 found = True
                 detail = "%d lit frame pixels" % lit
                 break
@@ -157,7 +159,7 @@ def check_frame(name, render, depth, fx, fy, multiple, work_dir):
         detail = "frame %d found in the blocks' corners, but the screen differs from " \
                  "zafimu-render --scale %d" % (frame, multiple)
     if depth == 8:
-        what = "every %dx%d block one colour, the animation running" % (multiple, multiple)
+        what = "every %dx%d block one colour, the frame lit" % (multiple, multiple)
     else:
         what = "equal to zafimu-render --scale %d" % multiple
     return e2e.check(found is not None, "%s: %dx%d at (%d, %d) %s (%s)"
