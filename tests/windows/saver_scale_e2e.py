@@ -16,6 +16,8 @@ import sys
 import tempfile
 import time
 
+# The tests leave the source tree as they found it: no compiled copy of the module beside it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import saver_e2e as e2e  # noqa: E402  (the saver, screen capture and frame search)
 
