@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every release artefact into dist/ (or DIST_DIR):
 #   zafimu_<version>_<arch>.deb      the Debian package (X11 saver, settings description, renderer)
-#   zafimu-<version>-windows.zip     zafimu.scr for i686 at the top, x64/zafimu.scr, README.txt
-#                                    and LICENSE.txt
+#   zafimu-<version>-windows.zip     zafimu.scr for i686 at the top, x64/zafimu.scr, README.txt,
+#                                    LICENSE.txt and the two registry files that turn the
+#                                    enlargement on and off
 #   SHA256SUMS
 # The same commit gives the same bytes in any folder: times come from SOURCE_DATE_EPOCH (by
 # default the date of the newest debian/changelog entry) and no build path is kept.
@@ -46,7 +47,9 @@ python3 - "$dist/zafimu-$version-windows.zip" "$SOURCE_DATE_EPOCH" \
     "zafimu.scr=$builds/windows-i686/windows/zafimu.scr" \
     "x64/zafimu.scr=$builds/windows-x86_64/windows/zafimu.scr" \
     "README.txt=$builds/windows-i686/windows/README.txt" \
-    "LICENSE.txt=$here/LICENSE" <<'PYTHON'
+    "LICENSE.txt=$here/LICENSE" \
+    "enlarge-on.reg=$here/windows/enlarge-on.reg" \
+    "enlarge-off.reg=$here/windows/enlarge-off.reg" <<'PYTHON'
 import sys, time, zipfile
 archive, epoch, entries = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 stamp = time.gmtime(max(epoch, 315532800))[:6]  # zip times start in 1980
@@ -54,7 +57,8 @@ with zipfile.ZipFile(archive, "w") as out:
     for entry in entries:
         name, path = entry.split("=", 1)
         data = open(path, "rb").read()
-        if name.endswith(".txt"):
+        # Windows line ends, as Notepad and the registry editors of old Windows expect.
+        if name.endswith((".txt", ".reg")):
             data = data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
         info = zipfile.ZipInfo(name, stamp)
         info.create_system = 0

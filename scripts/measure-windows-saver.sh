@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Measures zafimu.scr under Wine on an Xvfb of its own (1024x768, 32 bits per pixel): frames per
-# second, by finding the frames shown at the start and at the end in the animation, and the
-# saver's CPU. A measurement to report, not a test. Needs the native and the Windows builds.
-# Usage: scripts/measure-windows-saver.sh [i686|x86_64] [SECONDS]
+# Measures zafimu.scr under Wine on an Xvfb of its own (by default 1024x768, 32 bits per pixel):
+# frames per second, by finding the frames shown at the start and at the end in the animation,
+# and the saver's CPU. A measurement to report, not a test. Needs the native and the Windows
+# builds. With a MULTIPLE the saver shows the frame enlarged that many times (the Scale value in
+# the registry), which must fit the screen.
+# Usage: scripts/measure-windows-saver.sh [i686|x86_64] [SECONDS] [WIDTHxHEIGHT] [MULTIPLE]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-i686} seconds=${2:-30}
 source "$here/scripts/wine-session.sh"
+wine_session_screen=${3:-1024x768}
 wine_session_start 24
-python3 "$here/tests/windows/saver_e2e.py" measure --seconds "$seconds" \
-  --render "$here/build/render/zafimu-render" --scr "$here/build-windows-$arch/windows/zafimu.scr" \
-  --tools "$here/build-windows-$arch/tests/windows"
+tools=(--render "$here/build/render/zafimu-render" --scr "$here/build-windows-$arch/windows/zafimu.scr"
+  --tools "$here/build-windows-$arch/tests/windows")
+if [ -n "${4:-}" ]; then
+  python3 "$here/tests/windows/saver_scale_e2e.py" --measure "$4" --seconds "$seconds" "${tools[@]}"
+else
+  python3 "$here/tests/windows/saver_e2e.py" measure --seconds "$seconds" "${tools[@]}"
+fi
 wine_session_stop

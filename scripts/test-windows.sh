@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows saver for i686 and x86_64 and tests it under Wine on a private Xvfb display:
-# Windows-side unit tests through CTest, then the end-to-end tests of tests/windows/saver_e2e.py.
+# Windows-side unit tests through CTest, then the end-to-end tests of tests/windows/saver_e2e.py
+# and, for the enlargement, tests/windows/saver_scale_e2e.py.
 # Expects the native build (build/render/zafimu-render); builds it when missing.
 # Usage: scripts/test-windows.sh                      everything
 #        scripts/test-windows.sh --unit [CTEST ARGS]  only the unit tests, e.g. --unit -R FrameCycle
@@ -91,6 +92,38 @@ wine_session_set_depth 24
 for heads in "1024x768 800x600" "800x600 1024x768"; do
   wine_session_two_heads $heads
   e2e i686 monitors
+  wine_session_one_head
+done
+
+# The enlargement asked for in the registry (tests/windows/saver_scale_e2e.py runs the cases of
+# its table that are made for the primary monitor it finds).
+scale_e2e() {
+  local arch=$1
+  shift
+  python3 "$here/tests/windows/saver_scale_e2e.py" "$@" --render "$render" \
+    --scr "$here/build-windows-$arch/windows/zafimu.scr" \
+    --tools "$here/build-windows-$arch/tests/windows" --registry-files "$here/windows" || status=1
+}
+echo "== the enlargement: 1920x1080, 3840x2160 and 1024x768 at 32 bits per pixel"
+for screen in 1920x1080 3840x2160 1024x768; do
+  wine_session_screen=$screen
+  wine_session_set_depth 24
+  scale_e2e i686 --depth 24
+done
+echo "== the enlargement: the x86_64 saver, and 16 and 8 bits per pixel"
+wine_session_screen=1920x1080
+wine_session_set_depth 24
+scale_e2e x86_64 --depth 24 --only-on
+for depth in 16 8; do
+  wine_session_set_depth $depth
+  scale_e2e i686 --depth $depth --only-on
+done
+echo "== the enlargement on two monitors fits the primary one"
+wine_session_screen=1024x768
+wine_session_set_depth 24
+for heads in "1920x1080 1024x768" "1024x768 1920x1080"; do
+  wine_session_two_heads $heads
+  scale_e2e i686 --only-on
   wine_session_one_head
 done
 wine_session_stop

@@ -9,6 +9,7 @@
 #include "windows/dismissal_policy.h"
 #include "windows/display_state.h"
 #include "windows/frame_cycle.h"
+#include "windows/scale_setting_registry.h"
 #include "windows/shell_state.h"
 #include "windows/system_library.h"
 #include "windows/window_painting.h"
@@ -57,13 +58,24 @@ bool attach_palette(DisplayState& display) {
     return display.primary_surface->SetPalette(display.frame_palette) == DD_OK;
 }
 
-bool create_frame_objects(DisplayState& display) {
+bool create_frame_surface(DisplayState& display) {
     DDSURFACEDESC frame =
         surface_description(DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH, DDSCAPS_OFFSCREENPLAIN);
     frame.dwHeight = display.frame_height;
     frame.dwWidth = display.frame_width;
-    if (display.direct_draw->CreateSurface(&frame, &display.offscreen_surface, nullptr) != DD_OK)
-        return false;
+    return display.direct_draw->CreateSurface(&frame, &display.offscreen_surface, nullptr) == DD_OK;
+}
+
+bool create_frame_objects(DisplayState& display) {
+    if (!create_frame_surface(display)) {
+        // An enlarged surface can be more than the display memory holds: then the frame shows
+        // at its own size rather than not at all.
+        if (display.frame_multiple == 1)
+            return false;
+        use_frame_multiple(1);
+        if (!create_frame_surface(display))
+            return false;
+    }
     if (display.direct_draw->CreateClipper(0, &display.frame_clipper, nullptr) != DD_OK)
         return false;
     if (display.frame_clipper->SetHWnd(0, display.window) != DD_OK)
@@ -93,7 +105,13 @@ void on_create(HWND window) {
         display.client_origin = {0, 0};
         ClientToScreen(window, &display.client_origin);
     }
-    compute_layout();
+    // The setting is read once, here: only the full-screen frame is ever enlarged.
+    int multiple = 1;
+    if (!the_shell().preview_mode)
+        multiple = saver_frame_multiple(
+            read_scale_setting(), display.primary_monitor.right - display.primary_monitor.left,
+            display.primary_monitor.bottom - display.primary_monitor.top);
+    use_frame_multiple(static_cast<uint32_t>(multiple));
     if (the_shell().preview_mode) {
         load_preview_bitmap(window);
         return;
@@ -113,6 +131,14 @@ void on_destroy() {
 }
 
 } // namespace
+
+void use_frame_multiple(uint32_t multiple) {
+    DisplayState& display = the_display();
+    display.frame_multiple = multiple;
+    display.frame_width = frame_surface_width * multiple;
+    display.frame_height = frame_surface_height * multiple;
+    compute_layout();
+}
 
 void compute_layout() {
     DisplayState& display = the_display();
@@ -166,10 +192,18 @@ void setup_display() {
         give_up(display);
         return;
     }
-    display.frame_target.height = display.frame_height;
-    display.frame_target.width = display.frame_width;
+    display.frame_target.height = frame_surface_height;
+    display.frame_target.width = frame_surface_width;
     derive_pixel_format(display.pixel_format, format.dwRGBBitCount, format.dwRBitMask,
                         format.dwGBitMask, format.dwBBitMask);
+    if (display.frame_multiple > 1) {
+        const size_t frame_bytes = size_t{frame_surface_width} * frame_surface_height *
+                                   display.pixel_format.bytes_per_pixel;
+        for (std::vector<uint8_t>& frame : display.small_frames)
+            frame.assign(frame_bytes, 0);
+        display.drawn_small_frame = 0;
+        display.surface_shows_other_frame = false;
+    }
     setup_world(the_world(), the_pools(), embedded_picture());
 }
 

@@ -1,5 +1,5 @@
-// The full-screen display's state: the DirectDraw objects, where the frame goes on the screen,
-// the frame's pixel format, the frame timer and the preview bitmap.
+// The full-screen display's state: the DirectDraw objects, where the frame goes on the screen and
+// at what multiple, the frame's pixel format, the frame timer and the preview bitmap.
 #pragma once
 
 #include <windows.h>
@@ -7,13 +7,15 @@
 #include <atomic>
 #include <cstdint>
 #include <ddraw.h>
+#include <vector>
 
 #include "core/pixel_encoding.h"
 #include "core/world_geometry.h"
 #include "windows/frame_clock.h"
 #include "windows/frame_pacing.h"
 
-// Size of the off-screen frame: the world's size.
+// The world's size: the frame the step plots into, and the off-screen surface's size when the
+// frame is not enlarged.
 constexpr uint32_t frame_surface_width = world_width;
 constexpr uint32_t frame_surface_height = world_height;
 
@@ -26,6 +28,10 @@ struct DisplayState {
     // coordinates, taken at WM_CREATE; in preview mode the client area stands for the monitor.
     RECT primary_monitor = {0, 0, 0, 0};
     POINT client_origin = {0, 0}; // the client area's top-left corner
+    // Each frame pixel shows as frame_multiple x frame_multiple screen pixels; chosen once, when
+    // the full-screen window is created. frame_width x frame_height is the frame's size on the
+    // screen, and the off-screen surface's.
+    uint32_t frame_multiple = 1;
     uint32_t frame_width = frame_surface_width;
     uint32_t frame_height = frame_surface_height;
     RECT source_rect = {0, 0, static_cast<LONG>(frame_surface_width),
@@ -43,11 +49,20 @@ struct DisplayState {
     uint32_t fill_colour = 0;                    // pixel value that clears the frame: black
 
     PixelFormatInfo pixel_format;
-    FrameTarget frame_target;
+    FrameTarget frame_target; // the world-sized frame the step plots into
     PaletteEntries palette_entries = {};
 
     // The frame cycle's time and refresh rate; a test hands in its own before the timer starts.
     const FrameClock* clock = &system_frame_clock;
+    // Only with a frame_multiple above 1: the step plots into one of these world-sized frames in
+    // memory, and the enlargement pass writes into the locked off-screen surface the squares of
+    // the pixels that differ from the other one, which the surface then shows enlarged; while
+    // the surface's contents are unknown (after set-up, a failed lock or a restore) it is written
+    // whole. Made at set-up, so a frame allocates nothing.
+    std::vector<uint8_t> small_frames[2];
+    uint32_t drawn_small_frame = 0; // the index the next frame is drawn into
+    bool surface_shows_other_frame = false;
+
     // timeSetEvent's identifier, 0 when there is none; a slower timer replaces the first one
     // once the timer paces the frames.
     uint32_t frame_timer = 0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/frame.h"
+#include "core/frame_scaling.h"
 #include "core/particle_step.h"
 #include "core/particle_world.h"
 #include "windows/display_state.h"
@@ -42,6 +44,7 @@ void restore_if_lost(DisplayState& display, HRESULT result) {
         return;
     display.primary_surface->Restore();
     display.offscreen_surface->Restore();
+    display.surface_shows_other_frame = false;
 }
 
 UINT start_periodic_timer(UINT delay, UINT resolution) {
@@ -113,11 +116,11 @@ void CALLBACK frame_timer_callback(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) 
         display.frame_pending.store(0);
 }
 
-void render_frame() {
-    DisplayState& display = the_display();
-    if (!display.direct_draw)
-        return;
+namespace {
 
+// The frame at its own size: the off-screen surface is cleared with a colour fill, then the step
+// plots into it while it is locked.
+void draw_frame(DisplayState& display) {
     DDBLTFX fill = {};
     fill.dwSize = sizeof fill;
     fill.dwFillColor = display.fill_colour;
@@ -135,6 +138,56 @@ void render_frame() {
     } else {
         restore_if_lost(display, lock);
     }
+}
+
+// An enlarged frame: while the off-screen surface is locked, the step plots into a world-sized
+// frame in memory and each of its pixels becomes a square of the surface. DirectDraw's own
+// stretching is not used, as some drivers filter it; this way every square is exact.
+void draw_enlarged_frame(DisplayState& display) {
+    DDSURFACEDESC locked = {};
+    locked.dwSize = sizeof locked;
+    HRESULT lock = display.offscreen_surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
+    if (lock != DD_OK) {
+        display.surface_shows_other_frame = false;
+        restore_if_lost(display, lock);
+        return;
+    }
+    const uint32_t bytes_per_pixel = display.pixel_format.bytes_per_pixel;
+    const uint32_t drawn = display.drawn_small_frame;
+    FrameTarget& frame = display.frame_target;
+    frame.pixels = display.small_frames[drawn].data();
+    frame.pitch = static_cast<int32_t>(frame_surface_width * bytes_per_pixel);
+    render_frame_into(the_world(), frame, display.pixel_format);
+
+    FrameTarget surface;
+    surface.pixels = static_cast<uint8_t*>(locked.lpSurface);
+    surface.pitch = static_cast<int32_t>(locked.lPitch);
+    surface.width = display.frame_width;
+    surface.height = display.frame_height;
+    const int multiple = static_cast<int>(display.frame_multiple);
+    if (display.surface_shows_other_frame) {
+        FrameTarget shown = frame;
+        shown.pixels = display.small_frames[drawn ^ 1].data();
+        enlarge_changes(frame, shown, bytes_per_pixel, multiple, surface);
+    } else {
+        enlarge_frame(frame, bytes_per_pixel, multiple, surface);
+    }
+    display.offscreen_surface->Unlock(nullptr);
+    display.surface_shows_other_frame = true;
+    display.drawn_small_frame = drawn ^ 1;
+}
+
+} // namespace
+
+void render_frame() {
+    DisplayState& display = the_display();
+    if (!display.direct_draw)
+        return;
+
+    if (display.frame_multiple > 1)
+        draw_enlarged_frame(display);
+    else
+        draw_frame(display);
 
     const HRESULT wait = display.direct_draw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
     note_vertical_blank_wait(display, wait == DD_OK);

@@ -21,6 +21,7 @@ void stop_frame_timer();
 void CALLBACK frame_timer_callback(UINT timer, UINT message, DWORD_PTR user, DWORD_PTR reserved1,
                                    DWORD_PTR reserved2);
 
-// The frame message on the window's thread: one step of the world copied to the screen. Judges
-// each wait for the vertical blank and hands the pacing to the timer once the waits do not wait.
+// The frame message on the window's thread: one step of the world copied to the screen, enlarged
+// square by square when the frame's multiple is above 1. Judges each wait for the vertical blank
+// and hands the pacing to the timer once the waits do not wait.
 void render_frame();

@@ -22,14 +22,15 @@ struct SimulatedTime {
 };
 
 // Counts fills, copies, locks, unlocks and restores and keeps the last blit's details; Lock hands
-// out `memory`. lock_result and blt_result make the surface lost; Restore makes it whole again.
-// With `call_log` set, every fill, lock, unlock and copy adds its name; on a simulated clock a
-// lock takes `step_us` (the step happens while the surface is locked) and each copy's time is
-// kept in copy_times.
+// out `memory` with rows `pitch` bytes apart. lock_result and blt_result make the surface lost;
+// Restore makes it whole again. With `call_log` set, every fill, lock, unlock and copy adds its
+// name; on a simulated clock a lock takes `step_us` (the step happens while the surface is locked)
+// and each copy's time is kept in copy_times.
 class FakeSurface : public IDirectDrawSurface {
   public:
     std::vector<uint8_t> memory =
         std::vector<uint8_t>(frame_surface_width * frame_surface_height * 4, 0);
+    LONG pitch = static_cast<LONG>(frame_surface_width * 4);
     HRESULT lock_result = DD_OK;
     HRESULT blt_result = DD_OK;
     int fills = 0, copies = 0, locks = 0, unlocks = 0, restores = 0;
@@ -99,7 +100,7 @@ class FakeSurface : public IDirectDrawSurface {
         if (lock_result != DD_OK)
             return lock_result;
         description->lpSurface = memory.data();
-        description->lPitch = static_cast<LONG>(frame_surface_width * 4);
+        description->lPitch = pitch;
         return DD_OK;
     }
     STDMETHOD(ReleaseDC)(HDC) override { return E_NOTIMPL; }

@@ -18,14 +18,20 @@
 
 namespace {
 
-// Every call the stand-ins receive, in order, and the one that is to fail.
+// Every call the stand-ins receive, in order, and the one that is to fail (only its first time,
+// with fail_once).
 std::vector<std::string> calls;
 std::string failing_call;
+bool fail_once = false;
 DWORD display_bit_count = 32;
 
 HRESULT record(const std::string& call) {
     calls.push_back(call);
-    return call == failing_call ? DDERR_GENERIC : DD_OK;
+    if (call != failing_call)
+        return DD_OK;
+    if (fail_once)
+        failing_call.clear();
+    return DDERR_GENERIC;
 }
 
 class LoggingPalette : public IDirectDrawPalette {
@@ -160,8 +166,11 @@ void start_afresh(LoggingDirectDraw& fake, DWORD bit_count, const char* failing 
     device = &fake;
     calls.clear();
     failing_call = failing;
+    fail_once = false;
     display_bit_count = bit_count;
     DisplayState& display = the_display();
+    display.primary_monitor = {0, 0, 1920, 1080};
+    use_frame_multiple(1);
     display.direct_draw = nullptr;
     display.primary_surface = nullptr;
     display.offscreen_surface = nullptr;
@@ -282,6 +291,56 @@ TEST(DisplaySetup, UnsupportedDepthsStopAfterThePixelFormat) {
         EXPECT_TRUE(the_display().depth_unsupported) << "the wrong failure text";
         EXPECT_EQ(the_world().count, 0);
     }
+}
+
+// An enlarged frame: the same calls, a frame surface of the enlarged size centred on the screen,
+// and the world-sized frames in memory that the step plots into.
+TEST(DisplaySetup, AnEnlargedFrameGetsASurfaceOfItsSizeAndFramesInMemory) {
+    for (const DWORD bits : {8u, 16u, 24u, 32u}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits per pixel");
+        LoggingDirectDraw direct_draw;
+        start_afresh(direct_draw, bits);
+        use_frame_multiple(2);
+        setup_display();
+        const DisplayState& display = the_display();
+        EXPECT_EQ(calls, bits == 8 ? calls_at_8_bits : calls_at_32_bits);
+        EXPECT_EQ(direct_draw.offscreen_description.dwWidth, 1280u);
+        EXPECT_EQ(direct_draw.offscreen_description.dwHeight, 960u);
+        EXPECT_EQ(display.dest_rect.left, 320);
+        EXPECT_EQ(display.dest_rect.top, 60);
+        EXPECT_EQ(display.dest_rect.right, 1600);
+        EXPECT_EQ(display.dest_rect.bottom, 1020);
+        EXPECT_EQ(display.source_rect.right, 1280);
+        EXPECT_EQ(display.source_rect.bottom, 960);
+        EXPECT_EQ(display.frame_target.width, 640u);
+        EXPECT_EQ(display.frame_target.height, 480u);
+        for (const std::vector<uint8_t>& frame : display.small_frames)
+            EXPECT_EQ(frame.size(), 640u * 480u * (bits / 8));
+        EXPECT_FALSE(display.surface_shows_other_frame);
+    }
+}
+
+// Display memory too small for the enlarged surface: the frame at its own size instead.
+TEST(DisplaySetup, AnEnlargedSurfaceThatCannotBeMadeFallsBackToTheFrameSize) {
+    LoggingDirectDraw direct_draw;
+    start_afresh(direct_draw, 32, "CreateSurface frame");
+    fail_once = true;
+    use_frame_multiple(3);
+    setup_display();
+    const DisplayState& display = the_display();
+    std::vector<std::string> expected = calls_at_32_bits;
+    expected.insert(std::find(expected.begin(), expected.end(), "CreateSurface frame"),
+                    "CreateSurface frame");
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(display.direct_draw, &direct_draw);
+    EXPECT_EQ(display.frame_multiple, 1u);
+    EXPECT_EQ(direct_draw.offscreen_description.dwWidth, 640u);
+    EXPECT_EQ(direct_draw.offscreen_description.dwHeight, 480u);
+    EXPECT_EQ(display.dest_rect.left, 640);
+    EXPECT_EQ(display.dest_rect.top, 300);
+    EXPECT_EQ(display.source_rect.right, 640);
+    EXPECT_EQ(display.source_rect.bottom, 480);
+    EXPECT_GT(the_world().count, 0);
 }
 
 TEST(DisplaySetup, ASecondSetUpCallsNothing) {
