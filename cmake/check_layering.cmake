@@ -5,7 +5,7 @@
 #   core/      only core/, and only standard C and C++ headers (no OS or window-system header)
 #   assets/    core/ and assets/; its C++ files only standard headers (the resource script may
 #              include <windows.h>)
-#   windows/, x11/, render/, tools/   core/, assets/ and their own folder, never each other
+#   windows/, x11/, render/, web/, tools/   core/, assets/ and their own folder, never each other
 #
 # An include names a project folder when it resolves next to the including file (a file there, or
 # a path with ..) or when its first component is a project folder ("core/frame.h").
@@ -15,12 +15,13 @@ if(NOT SOURCE_DIR)
 endif()
 get_filename_component(root "${SOURCE_DIR}" ABSOLUTE)
 
-set(project_folders core assets windows x11 render tools bench tests cmake)
+set(project_folders core assets windows x11 render web tools bench tests cmake)
 set(reachable_core core)
 set(reachable_assets core assets)
 set(reachable_windows core assets windows)
 set(reachable_x11 core assets x11)
 set(reachable_render core assets render)
+set(reachable_web core assets web)
 set(reachable_tools core assets tools)
 set(portable_folders core assets)
 
@@ -41,7 +42,7 @@ set(standard_headers
   stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h)
 
 set(report "")
-foreach(folder IN ITEMS core assets windows x11 render tools)
+foreach(folder IN ITEMS core assets windows x11 render web tools)
   file(GLOB_RECURSE sources RELATIVE "${root}" "${root}/${folder}/*.h" "${root}/${folder}/*.hpp"
        "${root}/${folder}/*.c" "${root}/${folder}/*.cc" "${root}/${folder}/*.cpp"
        "${root}/${folder}/*.inc" "${root}/${folder}/*.rc")
