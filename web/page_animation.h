@@ -45,16 +45,22 @@ class PageAnimation {
 
     ParticleWorld& world_;
     double frame_number_ = 0;
-    PixelFormatInfo frame_format_;      // 32 bits: masks 0xFF0000, 0x00FF00, 0x0000FF
-    std::vector<uint8_t> frame_;        // what the step draws, pitch 640 * 4
-    std::vector<uint8_t> canvas_frame_; // the frame in canvas order, pitch 640 * 4
-    PixelFormatInfo canvas_format_;     // the canvas order as masks, for the reduction
+    PixelFormatInfo frame_format_; // 32 bits: masks 0xFF0000, 0x00FF00, 0x0000FF
+    // What the step plots into, never cleared: only the pixels under particles are read, and the
+    // step has just plotted each of them.
+    std::vector<uint32_t> frame_;
+    std::vector<uint32_t> canvas_frame_; // the frame in canvas order, 640 x 480
+    PixelFormatInfo canvas_format_;      // the canvas order as masks, for the reduction
     FrameScale scale_;
-    std::vector<uint8_t> scaled_; // the scaled canvas image, when the scale is not 1
+    std::vector<uint32_t> scaled_; // the scaled canvas image, when the scale is not 1
     uint32_t scaled_width_ = world_width;
     uint32_t scaled_height_ = world_height;
+    // The frame pixels lit in the canvas image: everything else there is black, so a new frame
+    // blacks out these and lights its own instead of rewriting the whole image.
+    std::vector<uint32_t> lit_pixels_;
 };
 
 // Copies `pixel_count` 32-bit pixels with masks 0xFF0000, 0x00FF00, 0x0000FF (bytes blue,
-// green, red, unused) into canvas order (bytes red, green, blue, 255).
+// green, red, unused) into canvas order (bytes red, green, blue, 255). Both are stored low byte
+// first, as on every little-endian host (WebAssembly is one).
 void to_canvas_order(const uint8_t* source, uint8_t* dest, uint32_t pixel_count);

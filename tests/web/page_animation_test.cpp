@@ -1,7 +1,9 @@
 // The page's animation: stepping without drawing, the canvas's pixel order and the scaled image.
 #include "web/page_animation.h"
 
+#include "core/frame.h"
 #include "core/world_geometry.h"
+#include "core/world_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,45 @@ TEST(ToCanvasOrder, SwapsRedAndBlueAndMakesEveryPixelOpaque) {
     uint8_t canvas[sizeof frame];
     to_canvas_order(frame, canvas, 3);
     EXPECT_EQ(0, std::memcmp(canvas, expected, sizeof expected));
+}
+
+// Frames of the core's own renderer (clear, then step), in canvas order.
+class CoreFrames {
+  public:
+    CoreFrames() : pixels_(size_t{world_width} * world_height * 4) {
+        setup_world(*world_, *pools_, embedded_picture());
+        derive_pixel_format(format_, 32, 0xFF0000, 0x00FF00, 0x0000FF);
+    }
+
+    std::vector<uint8_t> next() {
+        render_frame_into(*world_, {pixels_.data(), world_width * 4, world_width, world_height},
+                          format_);
+        std::vector<uint8_t> canvas(pixels_.size());
+        to_canvas_order(pixels_.data(), canvas.data(), world_width * world_height);
+        return canvas;
+    }
+
+  private:
+    std::unique_ptr<ParticleWorld> world_ = std::make_unique<ParticleWorld>();
+    std::unique_ptr<ParticlePools> pools_ = std::make_unique<ParticlePools>();
+    PixelFormatInfo format_;
+    std::vector<uint8_t> pixels_;
+};
+
+TEST(PageAnimation, EveryShownFrameIsTheCoreFrameInCanvasOrder) {
+    // Frames shown one after another and after steps not shown: pixels lit in an earlier frame
+    // must go black again.
+    OwnAnimation page;
+    CoreFrames core;
+    std::vector<uint8_t> expected;
+    int core_frame = 0;
+    for (const int count : {1, 1, 1, 5, 1, 40, 1, 250}) {
+        page.animation.advance(count);
+        for (int i = 0; i < count; ++i, ++core_frame)
+            expected = core.next();
+        ASSERT_EQ(page.animation.frame_number(), core_frame);
+        ASSERT_TRUE(image_bytes(page.animation.image()) == expected) << "frame " << core_frame;
+    }
 }
 
 TEST(PageAnimation, StepsBetweenShownFramesChangeNothingButThePicture) {
