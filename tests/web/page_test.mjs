@@ -176,8 +176,8 @@ describe('crisp on the screen', () => {
   // One canvas pixel is one device pixel, so one frame pixel is exactly K x K device pixels.
   for (const ratio of [1, 2]) {
     test(`device pixel ratio ${ratio}: the screen shows the canvas pixel for pixel`, async () => {
-      const { page, close } = await open_page('?frame=300', { width: 1300, height: 980, ratio });
-      await wait_for_frame(page, 300);
+      const { page, close } = await open_page('?frame=3000', { width: 1300, height: 980, ratio });
+      await wait_for_frame(page, 3000);
       const canvas = await read_canvas(page);
       assert.equal(canvas.width, 640 * 2 * ratio, 'the scale fills the device pixels');
       const css_width = await page.evaluate(() =>
@@ -252,8 +252,9 @@ describe('running', () => {
   test('60 steps per second of page time, and a stall is not made up in a burst', async () => {
     const { page, close } = await open_page('', {
       before_load: (p) => p.clock.install({ time: 0 }) });
-    await page.waitForFunction(() => window.zafimu && document.title === 'zafimu');
-    await page.clock.runFor(100); // the module starts
+    await page.waitForFunction(() => window.zafimu && zafimu.frame_number() > 0);
+    // From here on the page's time moves only when the test moves it.
+    await page.clock.pauseAt(await page.evaluate(() => Date.now()) + 1000);
     const start = await page.evaluate(() => zafimu.frame_number());
     await page.clock.runFor(3000);
     const paced = await page.evaluate(() => zafimu.frame_number()) - start;
