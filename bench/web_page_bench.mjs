@@ -11,6 +11,7 @@ import { pathToFileURL } from 'node:url';
 
 const [page_path, modules, rounds_text] = process.argv.slice(2);
 const rounds = Number(rounds_text || 5);
+const { chromium } = createRequire(path.resolve(modules, 'index.js'))('playwright-core');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zafimu-web-bench-'));
 for (const [variable, folder] of [['HOME', 'home'], ['XDG_CACHE_HOME', 'cache'],
                                   ['XDG_CONFIG_HOME', 'config'], ['XDG_DATA_HOME', 'data'],
@@ -18,13 +19,13 @@ for (const [variable, folder] of [['HOME', 'home'], ['XDG_CACHE_HOME', 'cache'],
   fs.mkdirSync(path.join(work, folder), { mode: 0o700 });
   process.env[variable] = path.join(work, folder);
 }
-const { chromium } = createRequire(path.resolve(modules, 'index.js'))('playwright-core');
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium', headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+let browser;
 try {
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
   const totals = { 1: [], 2: [] };
   for (let round = 1; round <= rounds; ++round) {
     for (const scale of [1, 2]) {
@@ -48,6 +49,6 @@ try {
                 ` us, best ${sorted[0].toFixed(0)} us per frame`);
   }
 } finally {
-  await browser.close();
+  if (browser) await browser.close();
   fs.rmSync(work, { recursive: true, force: true });
 }

@@ -22,6 +22,9 @@ for (const [name, value] of [['ZAFIMU_WEB_PAGE', page_path], ['ZAFIMU_RENDER', r
                              ['ZAFIMU_NODE_MODULES', process.env.ZAFIMU_NODE_MODULES]])
   assert.ok(value, name + ' is not set');
 
+const require = createRequire(path.join(process.env.ZAFIMU_NODE_MODULES, 'index.js'));
+const { chromium } = require('playwright-core');
+
 // Everything the browser and this test write goes under one temporary folder: a private home
 // and XDG folders, and TMPDIR, where Playwright makes the browser's fresh profile.
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zafimu-web-test-'));
@@ -32,8 +35,6 @@ for (const [variable, folder] of [['HOME', 'home'], ['XDG_CACHE_HOME', 'cache'],
   fs.mkdirSync(where, { mode: 0o700 });
   process.env[variable] = where;
 }
-const require = createRequire(path.join(process.env.ZAFIMU_NODE_MODULES, 'index.js'));
-const { chromium } = require('playwright-core');
 
 const page_url = pathToFileURL(page_path).href;
 let browser;
