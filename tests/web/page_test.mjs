@@ -250,7 +250,7 @@ describe('parameters', () => {
 });
 
 describe('running', () => {
-  test('60 steps per second of page time, and a stall is not made up in a burst', async () => {
+  test('60 steps per second of page time; no burst after a stall or a hidden tab', async () => {
     const { page, close } = await open_page('', {
       before_load: (p) => p.clock.install({ time: 0 }) });
     await page.waitForFunction(() => window.zafimu && zafimu.frame_number() > 0);
@@ -266,6 +266,11 @@ describe('running', () => {
     await page.clock.runFor(20);
     const after_stall = await page.evaluate(() => zafimu.frame_number());
     assert.ok(after_stall - before_stall <= 8, `${after_stall - before_stall} steps after a stall`);
+    // Hidden, then shown again ten seconds later: it goes on with one step, not the stall's six.
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    await page.clock.fastForward(10000);
+    const shown_again = await page.evaluate(() => zafimu.frame_number());
+    assert.equal(shown_again - after_stall, 1, 'one step on showing the page again');
     await close();
   });
 
