@@ -98,9 +98,11 @@ void PageAnimation::draw_canvas_image() {
     }
     lit_pixels_.clear();
     // Every particle was just plotted where it stands, the last one on a pixel winning as in a
-    // cleared frame; a black one (a wall) leaves its pixel black.
+    // cleared frame; a black one leaves its pixel black. Walls are always black.
     for (int32_t slot = 0; slot < world_.count; ++slot) {
         const Particle& particle = *world_.slots[slot];
+        if (particle.threshold == fixed_threshold)
+            continue;
         const uint32_t index =
             static_cast<uint32_t>(particle.y) * world_width + static_cast<uint32_t>(particle.x);
         const uint32_t colour = frame_[index] & 0xFFFFFFu;
