@@ -249,6 +249,16 @@ describe('parameters', () => {
   });
 });
 
+describe('without JavaScript', () => {
+  test('the page says what it needs', async () => {
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const page = await context.newPage();
+    await page.goto(page_url);
+    assert.match(await page.locator('body').innerText(), /needs JavaScript/);
+    await context.close();
+  });
+});
+
 describe('running', () => {
   test('60 steps per second of page time; no burst after a stall or a hidden tab', async () => {
     const { page, close } = await open_page('', {
