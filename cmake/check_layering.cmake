@@ -8,6 +8,7 @@
 #   posix/     core/ and posix/ (what the Unix programs share; POSIX headers allowed)
 #   windows/, tools/   core/, assets/ and their own folder
 #   x11/, render/      core/, assets/, posix/ and their own folder
+#   web/               core/, assets/ and web/
 #   the front ends never include each other
 #
 # An include names a project folder when it resolves next to the including file (a file there, or
@@ -18,13 +19,14 @@ if(NOT SOURCE_DIR)
 endif()
 get_filename_component(root "${SOURCE_DIR}" ABSOLUTE)
 
-set(project_folders core assets posix windows x11 render tools bench tests cmake)
+set(project_folders core assets posix windows x11 render web tools bench tests cmake)
 set(reachable_core core)
 set(reachable_assets core assets)
 set(reachable_posix core posix)
 set(reachable_windows core assets windows)
 set(reachable_x11 core assets posix x11)
 set(reachable_render core assets posix render)
+set(reachable_web core assets web)
 set(reachable_tools core assets tools)
 set(portable_folders core assets)
 
@@ -45,7 +47,7 @@ set(standard_headers
   stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h)
 
 set(report "")
-foreach(folder IN ITEMS core assets posix windows x11 render tools)
+foreach(folder IN ITEMS core assets posix windows x11 render web tools)
   file(GLOB_RECURSE sources RELATIVE "${root}" "${root}/${folder}/*.h" "${root}/${folder}/*.hpp"
        "${root}/${folder}/*.c" "${root}/${folder}/*.cc" "${root}/${folder}/*.cpp"
        "${root}/${folder}/*.inc" "${root}/${folder}/*.rc")

@@ -4,10 +4,11 @@
 #   zafimu-<version>-windows.zip     zafimu.scr for i686 at the top, x64/zafimu.scr, README.txt,
 #                                    LICENSE.txt and the two registry files that turn the
 #                                    enlargement on and off
+#   zafimu.html                      the browser page, one file with the module inside
 #   SHA256SUMS
 # The same commit gives the same bytes in any folder: times come from SOURCE_DATE_EPOCH (by
 # default the date of the newest debian/changelog entry) and no build path is kept.
-# The Windows builds go to build-dist/; the package is built in a temporary copy of the tree.
+# The Windows builds and the page go to build-dist/; the package is built in a temporary copy of the tree.
 # Usage: scripts/build-dist.sh [DIST_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +21,7 @@ trap 'rm -rf "$work"' EXIT
 
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$here/debian/changelog" -STimestamp)}
 export TZ=UTC LC_ALL=C.UTF-8
-rm -f "$dist"/zafimu_*.deb "$dist"/zafimu-*-windows.zip "$dist/SHA256SUMS"
+rm -f "$dist"/zafimu_*.deb "$dist"/zafimu-*-windows.zip "$dist/zafimu.html" "$dist/SHA256SUMS"
 
 # zafimu.scr for each architecture: the saver alone, without its tests.
 generator=()
@@ -32,6 +33,14 @@ for arch in i686 x86_64; do
     cmake --build "$builds/windows-$arch" --target zafimu --parallel "$(nproc)"
 done
 version=$(cat "$builds/windows-i686/version.txt")
+
+# The browser page, built by Emscripten (Debian's finds its JavaScript parser through NODE_PATH).
+NODE_PATH=/usr/share/nodejs cmake -S "$here" -B "$builds/web" "${generator[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZAFIMU_BUILD_WINDOWS=OFF \
+    -DZAFIMU_WARNINGS_AS_ERRORS=ON >/dev/null
+NODE_PATH=/usr/share/nodejs cmake --build "$builds/web" --target zafimu_page --parallel "$(nproc)"
+cp "$builds/web/web/zafimu.html" "$dist/zafimu.html"
 
 # The Debian package, from a copy of the tree: dpkg-buildpackage writes beside the tree it builds.
 bash "$here/scripts/copy-source-tree.sh" "$here" "$work/zafimu-$version"
@@ -67,6 +76,6 @@ with zipfile.ZipFile(archive, "w") as out:
         out.writestr(info, data, compresslevel=9)
 PYTHON
 
-(cd "$dist" && sha256sum zafimu_"$version"_*.deb "zafimu-$version-windows.zip" >SHA256SUMS)
+(cd "$dist" && sha256sum zafimu_"$version"_*.deb "zafimu-$version-windows.zip" zafimu.html >SHA256SUMS)
 echo "build-dist: in $dist:"
-(cd "$dist" && ls -l zafimu_"$version"_*.deb "zafimu-$version-windows.zip" && cat SHA256SUMS)
+(cd "$dist" && ls -l zafimu_"$version"_*.deb "zafimu-$version-windows.zip" zafimu.html && cat SHA256SUMS)

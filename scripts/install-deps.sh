@@ -26,9 +26,12 @@ packaging_packages=(
   debhelper dpkg-dev lintian zip unzip python3
   dbus-daemon at-spi2-core python3-pyatspi
 )
+# The browser page: Emscripten builds it; its tests drive Debian's chromium through playwright-core,
+# which npm installs into the build tree.
+web_packages=(emscripten chromium nodejs)
 
 wanted=("${native_packages[@]}" "${windows_packages[@]}" "${desktop_packages[@]}"
-  "${packaging_packages[@]}")
+  "${packaging_packages[@]}" "${web_packages[@]}")
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
@@ -45,6 +48,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 elif [ "${need_update:-0}" = 1 ]; then
   $SUDO apt-get update -q
+fi
+
+# Node from Debian comes without npm; a Node that brings its own npm is left as it is.
+if ! command -v npm >/dev/null; then
+  $SUDO apt-get install -y -q --no-install-recommends npm
 fi
 
 # Wine's process code page is 932 only when a Japanese locale exists.

@@ -53,6 +53,8 @@ stage "Windows saver: cross builds, Windows-side tests and end-to-end tests unde
 stage "Windows saver: preview, settings dialog and fallback texts under Wine" \
     bash "$here/tests/windows/preview_settings_tests.sh" "$here/build-windows-i686" \
     "$here/build-windows-x86_64"
+stage "browser page: Emscripten build, the renderer's frames and the page's behaviour in chromium" \
+    cmake --workflow --preset web
 
 stage "Release artefacts: Debian package (lintian, install, XScreenSaver, purge), Windows zip under Wine, reproducible builds" \
     bash "$here/scripts/test-release.sh"

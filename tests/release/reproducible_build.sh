@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two builds of the same tree, copied into two temporary folders of different names and depths,
-# give byte-identical release artefacts: both zafimu.scr files, the Debian package and the zip.
+# give byte-identical release artefacts: both zafimu.scr files, the Debian package, the zip and the
+# browser page.
 # Usage: reproducible_build.sh SOURCE_TREE
 set -euo pipefail
 source_tree=$(cd "$1" && pwd)
@@ -18,7 +19,7 @@ done
 
 compared=0
 for artefact in build-dist/windows-i686/windows/zafimu.scr build-dist/windows-x86_64/windows/zafimu.scr \
-    dist/zafimu_*.deb dist/zafimu-*-windows.zip; do
+    dist/zafimu_*.deb dist/zafimu-*-windows.zip dist/zafimu.html; do
     # shellcheck disable=SC2086
     one=$(cd "$first" && ls $artefact)
     [ -f "$first/$one" ] && [ -f "$second/$one" ] || fail "$one is missing from a build"
@@ -35,4 +36,4 @@ for artefact in build-dist/windows-i686/windows/zafimu.scr build-dist/windows-x8
     fi
     compared=$((compared + 1))
 done
-[ "$compared" = 4 ] || fail "compared $compared artefacts, not 4"
+[ "$compared" = 5 ] || fail "compared $compared artefacts, not 5"

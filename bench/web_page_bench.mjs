@@ -1,0 +1,54 @@
+// The page's own timing in Debian's chromium: frames 5,001 to 6,000 (the steady state that
+// world_bench measures natively), each stepped, drawn into the canvas image and put on the
+// canvas, at scale 1 (an 800x600 window) and 2 (1400x1000).
+// Usage: node web_page_bench.mjs PAGE NODE_MODULES [ROUNDS]; prints one line per round and the
+// median and the best round of each scale, in microseconds per frame.
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const [page_path, modules, rounds_text] = process.argv.slice(2);
+const rounds = Number(rounds_text || 5);
+const { chromium } = createRequire(path.resolve(modules, 'index.js'))('playwright-core');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zafimu-web-bench-'));
+for (const [variable, folder] of [['HOME', 'home'], ['XDG_CACHE_HOME', 'cache'],
+                                  ['XDG_CONFIG_HOME', 'config'], ['XDG_DATA_HOME', 'data'],
+                                  ['XDG_RUNTIME_DIR', 'runtime'], ['TMPDIR', 'tmp']]) {
+  fs.mkdirSync(path.join(work, folder), { mode: 0o700 });
+  process.env[variable] = path.join(work, folder);
+}
+let browser;
+try {
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const totals = { 1: [], 2: [] };
+  for (let round = 1; round <= rounds; ++round) {
+    for (const scale of [1, 2]) {
+      const page = await browser.newPage({ viewport: scale === 1 ? { width: 800, height: 600 }
+                                                                 : { width: 1400, height: 1000 } });
+      await page.goto(pathToFileURL(path.resolve(page_path)).href + '?frame=5000');
+      await page.waitForFunction(() => document.title === 'zafimu: frame 5000', null,
+                                 { timeout: 300000 });
+      const { step_ms, draw_ms } = await page.evaluate(() => zafimu.measure(1000));
+      const total = (step_ms + draw_ms) * 1000;
+      totals[scale].push(total);
+      console.log(`browser round ${round}, scale ${scale}: step and image ` +
+                  `${(step_ms * 1000).toFixed(0)} us + putImageData ${(draw_ms * 1000).toFixed(0)} us ` +
+                  `= ${total.toFixed(0)} us per frame`);
+      await page.close();
+    }
+  }
+  for (const scale of [1, 2]) {
+    const sorted = totals[scale].sort((a, b) => a - b);
+    console.log(`browser scale ${scale}: median ${sorted[Math.floor(sorted.length / 2)].toFixed(0)}` +
+                ` us, best ${sorted[0].toFixed(0)} us per frame`);
+  }
+} finally {
+  if (browser) await browser.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}

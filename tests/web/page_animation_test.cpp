@@ -1,0 +1,158 @@
+// The page's animation: stepping without drawing, the canvas's pixel order and the scaled image.
+#include "web/page_animation.h"
+
+#include "core/frame.h"
+#include "core/world_geometry.h"
+#include "core/world_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A world of its own for each animation: the program's static one can be set up only once.
+struct OwnAnimation {
+    std::unique_ptr<ParticleWorld> world = std::make_unique<ParticleWorld>();
+    std::unique_ptr<ParticlePools> pools = std::make_unique<ParticlePools>();
+    PageAnimation animation{*world, *pools};
+};
+
+std::vector<uint8_t> image_bytes(const CanvasImage& image) {
+    return {image.pixels, image.pixels + size_t{image.width} * image.height * 4};
+}
+
+TEST(ToCanvasOrder, SwapsRedAndBlueAndMakesEveryPixelOpaque) {
+    // Blue, green, red, unused: distinct channel values catch a swap; a set unused byte must not
+    // reach the canvas.
+    const uint8_t frame[] = {0x11, 0x22, 0x33, 0x00, 0xFF, 0x00, 0x01, 0x7F, 0, 0, 0, 0};
+    const uint8_t expected[] = {0x33, 0x22, 0x11, 0xFF, 0x01, 0x00, 0xFF, 0xFF, 0, 0, 0, 0xFF};
+    uint8_t canvas[sizeof frame];
+    to_canvas_order(frame, canvas, 3);
+    EXPECT_EQ(0, std::memcmp(canvas, expected, sizeof expected));
+}
+
+// Frames of the core's own renderer (clear, then step), in canvas order.
+class CoreFrames {
+  public:
+    CoreFrames() : pixels_(size_t{world_width} * world_height * 4) {
+        setup_world(*world_, *pools_, embedded_picture());
+        derive_pixel_format(format_, 32, 0xFF0000, 0x00FF00, 0x0000FF);
+    }
+
+    std::vector<uint8_t> next() {
+        render_frame_into(*world_, {pixels_.data(), world_width * 4, world_width, world_height},
+                          format_);
+        std::vector<uint8_t> canvas(pixels_.size());
+        to_canvas_order(pixels_.data(), canvas.data(), world_width * world_height);
+        return canvas;
+    }
+
+  private:
+    std::unique_ptr<ParticleWorld> world_ = std::make_unique<ParticleWorld>();
+    std::unique_ptr<ParticlePools> pools_ = std::make_unique<ParticlePools>();
+    PixelFormatInfo format_;
+    std::vector<uint8_t> pixels_;
+};
+
+TEST(PageAnimation, EveryShownFrameIsTheCoreFrameInCanvasOrder) {
+    // Frames shown one after another and after steps not shown: pixels lit in an earlier frame
+    // must go black again.
+    OwnAnimation page;
+    CoreFrames core;
+    std::vector<uint8_t> expected;
+    int core_frame = 0;
+    for (const int count : {1, 1, 1, 5, 1, 40, 1, 250}) {
+        page.animation.advance(count);
+        for (int i = 0; i < count; ++i, ++core_frame)
+            expected = core.next();
+        ASSERT_EQ(page.animation.frame_number(), core_frame);
+        ASSERT_TRUE(image_bytes(page.animation.image()) == expected) << "frame " << core_frame;
+    }
+}
+
+TEST(PageAnimation, StepsBetweenShownFramesChangeNothingButThePicture) {
+    OwnAnimation batched;
+    OwnAnimation one_by_one;
+    batched.animation.advance(7);
+    batched.animation.advance(1);
+    for (int i = 0; i < 8; ++i)
+        one_by_one.animation.advance(1);
+    EXPECT_EQ(batched.animation.frame_number(), 8);
+    EXPECT_EQ(image_bytes(batched.animation.image()), image_bytes(one_by_one.animation.image()));
+    EXPECT_EQ(0, std::memcmp(batched.world->occupancy, one_by_one.world->occupancy,
+                             sizeof(OccupancyGrid)));
+}
+
+TEST(PageAnimation, FrameZeroIsOpaqueBlack) {
+    OwnAnimation page;
+    const CanvasImage image = page.animation.image();
+    ASSERT_EQ(image.width, 640u);
+    ASSERT_EQ(image.height, 480u);
+    const std::vector<uint8_t> bytes = image_bytes(image);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(bytes[i], i % 4 == 3 ? 255 : 0) << "byte " << i;
+}
+
+TEST(PageAnimation, FitsTheImageToTheArea) {
+    struct Case {
+        int requested;
+        int area_width;
+        int area_height;
+        uint32_t width;
+        uint32_t height;
+        FrameScale scale;
+    };
+    const Case cases[] = {
+        {auto_frame_scale, 640, 480, 640, 480, {1, 1}},
+        {auto_frame_scale, 1400, 1000, 1280, 960, {2, 1}},
+        {auto_frame_scale, 3840, 2160, 2560, 1920, {4, 1}},
+        {auto_frame_scale, 500, 400, 320, 240, {1, 2}},
+        {3, 800, 600, 1920, 1440, {3, 1}},
+        {1, 3840, 2160, 640, 480, {1, 1}},
+    };
+    OwnAnimation page;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.requested << " in " << c.area_width << "x" << c.area_height);
+        page.animation.fit(c.requested, c.area_width, c.area_height);
+        const CanvasImage image = page.animation.image();
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.scale, c.scale);
+    }
+}
+
+TEST(PageAnimation, EnlargedImageIsTheFrameInSquares) {
+    OwnAnimation page;
+    page.animation.advance(300);
+    const std::vector<uint8_t> frame = image_bytes(page.animation.image());
+    // Fitting redraws the current frame; the next steps draw at the new scale.
+    page.animation.fit(3, 1920, 1440);
+    for (const bool after_a_step : {false, true}) {
+        SCOPED_TRACE(after_a_step);
+        std::vector<uint8_t> expected = frame;
+        if (after_a_step) {
+            OwnAnimation unscaled;
+            unscaled.animation.advance(301);
+            expected = image_bytes(unscaled.animation.image());
+            page.animation.advance(1);
+        }
+        const CanvasImage image = page.animation.image();
+        ASSERT_EQ(image.width, 1920u);
+        int lit = 0;
+        for (uint32_t y = 0; y < image.height; ++y) {
+            for (uint32_t x = 0; x < image.width; ++x) {
+                const uint8_t* shown = image.pixels + (size_t{y} * image.width + x) * 4;
+                const uint8_t* source = expected.data() + (size_t{y / 3} * world_width + x / 3) * 4;
+                ASSERT_EQ(0, std::memcmp(shown, source, 4)) << x << "," << y;
+                lit += shown[0] | shown[1] | shown[2] ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 9 * 1000); // particles were drawn, not a black frame
+    }
+}
+
+} // namespace
