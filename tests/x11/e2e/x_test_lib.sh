@@ -1,13 +1,35 @@
-# Shared by the X11 saver's end-to-end tests: private X servers (scripts/x-servers.sh), waiting
-# helpers, checks and clean-up of every process a test started. Source it; then call start_xvfb
-# or start_two_heads.
+# Shared by the X11 saver's end-to-end tests: private X servers (tests/harness/x-servers.sh), a
+# private home, checks and clean-up of every process a test started. Source it; then call
+# start_xvfb or start_two_heads.
 set -euo pipefail
 
 # Paths from CTest: ZAFIMU (the saver), RENDER (zafimu-render), PROBE (x_window_probe).
 : "${ZAFIMU:?}" "${RENDER:?}" "${PROBE:?}"
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/x-servers.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../harness/x-servers.sh"
 work=$(mktemp -d)
+own_environment "$work"
+started_pids=()
+
+cleanup() {
+    local pid
+    for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    xephyr_stop
+    xvfb_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# start_xvfb or start_two_heads.
+set -euo pipefail
+
+# Paths from CTest: ZAFIMU (the saver), RENDER (zafimu-render), PROBE (x_window_probe).
+: "${ZAFIMU:?}" "${RENDER:?}" "${PROBE:?}"
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../harness/x-servers.sh"
+work=$(mktemp -d)
+own_environment "$work"
 started_pids=()
 
 cleanup() {
@@ -41,20 +63,6 @@ open_window() {
 close_window() {
     kill "$holder"
     wait "$holder" 2>/dev/null || true
-}
-
-# wait_for_exit PID SECONDS: waits for a child and sets exit_status; fails on a timeout.
-wait_for_exit() {
-    local pid=$1 limit=$2 i
-    for i in $(seq $((limit * 10))); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            exit_status=0
-            wait "$pid" || exit_status=$?
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "process $pid still running after $limit s"
 }
 
 # still_running PID: true while the process lives.
