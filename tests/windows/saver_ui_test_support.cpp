@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -179,9 +180,43 @@ Image capture_screen(const RECT& area) {
     return canvas.image();
 }
 
+namespace {
+
+// Whether the font selected into `dc` has a glyph for every character of `text`.
+bool has_every_glyph(HDC dc, const std::wstring& text) {
+    std::vector<WORD> glyphs(text.size());
+    const DWORD found = GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()),
+                                         glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    if (found == GDI_ERROR)
+        return false;
+    for (WORD glyph : glyphs)
+        if (glyph == 0xFFFF)
+            return false;
+    return true;
+}
+
+} // namespace
+
 Image expected_text_on_black(int width, int height, int x, int y, const std::wstring& text) {
     ImageCanvas canvas(width, height);
+    HFONT japanese = nullptr;
+    HGDIOBJ kept = nullptr;
+    if (!has_every_glyph(canvas.dc(), text)) {
+        LOGFONTW font = {};
+        GetObjectW(GetStockObject(SYSTEM_FONT), sizeof font, &font);
+        font.lfCharSet = SHIFTJIS_CHARSET;
+        font.lfFaceName[0] = L'\0';
+        japanese = CreateFontIndirectW(&font);
+        kept = SelectObject(canvas.dc(), japanese);
+        check(has_every_glyph(canvas.dc(), text),
+              "neither the system font nor a Japanese font of its size has every glyph of the "
+              "text: is a Japanese font installed?");
+    }
     TextOutW(canvas.dc(), x, y, text.c_str(), static_cast<int>(text.size()));
+    if (japanese) {
+        SelectObject(canvas.dc(), kept);
+        DeleteObject(japanese);
+    }
     return canvas.image();
 }
 

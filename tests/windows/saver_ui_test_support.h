@@ -86,7 +86,9 @@ class ImageCanvas {
 Image capture_screen(const RECT& area);
 
 // What a window painted black shows after TextOutW(text) at (x, y) with a device context's
-// default attributes (default font, black on opaque white).
+// default attributes (black on opaque white) in a font that has every glyph of the text: the
+// system font when it has them, else the font the system picks for the Japanese character set at
+// the system font's size. A check fails when neither has them all.
 Image expected_text_on_black(int width, int height, int x, int y, const std::wstring& text);
 
 // The smallest rectangle around the pixels that are not black; empty when all are black.
