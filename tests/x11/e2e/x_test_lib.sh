@@ -1,6 +1,6 @@
-# Shared by the X11 saver's end-to-end tests: private X servers (tests/harness/x-servers.sh), a
-# private home, checks and clean-up of every process a test started. Source it; then call
-# start_xvfb or start_two_heads.
+# Shared by the X11 saver's end-to-end tests: private X servers (tests/harness/x-servers.sh, which
+# brings the harness's checks and waiting helpers), a private home and clean-up of every process
+# a test started. Source it; then call start_xvfb or start_two_heads.
 set -euo pipefail
 
 # Paths from CTest: ZAFIMU (the saver), RENDER (zafimu-render), PROBE (x_window_probe).
@@ -20,30 +20,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# start_xvfb or start_two_heads.
-set -euo pipefail
-
-# Paths from CTest: ZAFIMU (the saver), RENDER (zafimu-render), PROBE (x_window_probe).
-: "${ZAFIMU:?}" "${RENDER:?}" "${PROBE:?}"
-
-source "$(dirname "${BASH_SOURCE[0]}")/../../harness/x-servers.sh"
-work=$(mktemp -d)
-own_environment "$work"
-started_pids=()
-
-cleanup() {
-    local pid
-    for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    xephyr_stop
-    xvfb_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
 
 # start_xvfb WxHxDEPTH: starts Xvfb on a free display and exports DISPLAY once it answers.
 start_xvfb() {
