@@ -6,6 +6,8 @@
 // (Wine then refuses to load ddraw.dll into the test and the saver it starts.)
 #include "saver_ui_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 namespace {
@@ -15,12 +17,8 @@ constexpr wchar_t direct_draw_failed_text[] = L"DirectDraw\u521D\u671F\u5316\u30
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: fallback_text_test PATH_TO_ZAFIMU_SCR\n");
-        return 2;
-    }
-    const std::wstring saver = widen(argv[1]);
+TEST(FallbackText, BlackWithTheTextAndAKeyEndsIt) {
+    const std::wstring saver = widen(test_argument(0).c_str());
     check(LoadLibraryW(L"ddraw.dll") == nullptr, "DirectDraw is not disabled for this test");
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
@@ -63,6 +61,9 @@ int main(int argc, char** argv) {
     }
     DWORD exit_code = 0;
     check(wait_for_exit(saver_process, 15000, exit_code), "a key press did not end the saver");
-    check(exit_code == 0, "exit code %ld", static_cast<long>(exit_code));
-    return finish_checks("fallback_text_test");
+    check(exit_code == 0, "expected exit code 0, saw %ld", static_cast<long>(exit_code));
+}
+
+int main(int argc, char** argv) {
+    return run_ui_tests(argc, argv, 1, 1, "fallback_text_test PATH_TO_ZAFIMU_SCR");
 }

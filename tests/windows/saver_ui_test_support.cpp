@@ -1,14 +1,15 @@
 // Helpers of the Windows-side end-to-end tests; see saver_ui_test_support.h.
 #include "saver_ui_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-int check_count = 0;
-int failure_count = 0;
+std::vector<std::string> arguments;
 
 struct WindowSearch {
     DWORD process_id;
@@ -31,23 +32,33 @@ BOOL CALLBACK match_process_window(HWND window, LPARAM data) {
 } // namespace
 
 bool check(bool ok, const char* format, ...) {
-    ++check_count;
     if (!ok) {
-        ++failure_count;
-        std::va_list arguments;
-        va_start(arguments, format);
-        std::printf("FAIL: ");
-        std::vprintf(format, arguments);
-        std::printf("\n");
-        va_end(arguments);
-        std::fflush(stdout);
+        char message[1024];
+        std::va_list arguments_of_message;
+        va_start(arguments_of_message, format);
+        std::vsnprintf(message, sizeof message, format, arguments_of_message);
+        va_end(arguments_of_message);
+        ADD_FAILURE() << message;
     }
     return ok;
 }
 
-int finish_checks(const char* test_name) {
-    std::printf("%s: %d checks, %d failed\n", test_name, check_count, failure_count);
-    return failure_count == 0 ? 0 : 1;
+int run_ui_tests(int argc, char** argv, int least, int most, const char* usage) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc - 1 < least || argc - 1 > most) {
+        std::printf("usage: %s\n", usage);
+        return 2;
+    }
+    arguments.assign(argv + 1, argv + argc);
+    return RUN_ALL_TESTS();
+}
+
+const std::string& test_argument(size_t index) {
+    return arguments.at(index);
+}
+
+size_t test_argument_count() {
+    return arguments.size();
 }
 
 void pump_messages(DWORD milliseconds) {
