@@ -60,8 +60,8 @@ as_test_user() {
 # program and the daemon know a hack only from this list (or the system-wide one).
 settings_file() {
     xscreensaver_settings "$work/home" "$1"
-    cp "$here/settings_probe.py" "$work/settings_probe.py"
-    chmod 644 "$work/settings_probe.py"
+    cp "$here/test_settings_dialog.py" "$work/test_settings_dialog.py"
+    chmod 644 "$work/test_settings_dialog.py"
     mkdir -p "$work/home/.runtime"
     chmod 700 "$work/home/.runtime"
     chown -R "$test_user" "$work/home"
@@ -74,7 +74,9 @@ as_test_user dbus-run-session -- bash -c '
     xscreensaver-settings >"$1/home/settings.log" 2>&1 &
     settings=$!
     status=0
-    timeout 120 python3 "$1/settings_probe.py" "$2" "$3" >"$1/home/probe.out" || status=$?
+    ZAFIMU_XML=$2 PROGRAMS_LINE=$3 PYTHONDONTWRITEBYTECODE=1 timeout 120 \
+        python3 -m pytest -p no:cacheprovider -q -s "$1/test_settings_dialog.py" \
+        >"$1/home/probe.out" || status=$?
     kill $settings; wait $settings 2>/dev/null
     exit $status' probe "$work" "$xml" "$line" >"$work/probe.log" 2>&1 ||
     { cat "$work/home/probe.out" "$work/probe.log" "$work/home/settings.log" >&2
