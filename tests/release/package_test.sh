@@ -113,14 +113,15 @@ pass "the daemon started $hack (pid $saver) in its window"
 # shown_frame: the number of the animation frame in the middle of the screen (32 bits per pixel
 # on screen, compared as 24-bit pixels, which carry the same colours).
 shown_frame() {
-    local attempt
-    for attempt in 1 2 3 4 5; do
-        import -window root -crop 640x480+192+144 -depth 8 "bgr:$work/shown.raw" 2>/dev/null &&
-            zafimu-render --bpp 24 --find-frame "$work/shown.raw" --max-frames 3000 |
-            awk '{ print $NF }' && return 0
-        sleep 0.2
-    done
-    return 1
+    wait_until 1 grab_and_find_frame || return 1
+    echo "$found_frame"
+}
+grab_and_find_frame() {
+    local number
+    import -window root -crop 640x480+192+144 -depth 8 "bgr:$work/shown.raw" 2>/dev/null ||
+        return 1
+    number=$(zafimu-render --bpp 24 --find-frame "$work/shown.raw" --max-frames 3000) || return 1
+    found_frame=${number##* }
 }
 sleep 1
 first=$(shown_frame) || fail "the screen shows no frame of the animation"

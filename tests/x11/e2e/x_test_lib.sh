@@ -50,17 +50,17 @@ frame_bytes() { echo $((640 * 480 * $1 / 8)); }
 # find_shown_frame WINDOW X Y FORMAT...: grabs the 640x480 area at (X, Y) and prints the number of
 # the frame it shows in that renderer format (--bpp B [--masks R,G,B]); tries a few grabs.
 find_shown_frame() {
-    local window=$1 x=$2 y=$3; shift 3
-    local attempt number
-    for attempt in 1 2 3 4 5; do
-        "$PROBE" grab "$window" "$x" "$y" 640 480 "$work/shown.raw" >/dev/null
-        if number=$("$RENDER" "$@" --find-frame "$work/shown.raw" --max-frames 3000); then
-            echo "${number##* }"
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
+    wait_until 1 grab_and_find_frame "$@" || return 1
+    echo "$found_frame"
+}
+
+# grab_and_find_frame WINDOW X Y FORMAT...: one grab; sets found_frame when it shows a frame.
+grab_and_find_frame() {
+    local window=$1 x=$2 y=$3 number
+    shift 3
+    "$PROBE" grab "$window" "$x" "$y" 640 480 "$work/shown.raw" >/dev/null || return 1
+    number=$("$RENDER" "$@" --find-frame "$work/shown.raw" --max-frames 3000) || return 1
+    found_frame=${number##* }
 }
 
 # start_two_heads W1xH1 W2xH2: an Xvfb of its own with a two-monitor Xephyr (Xinerama, monitors
