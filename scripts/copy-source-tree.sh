@@ -2,7 +2,7 @@
 # Copies the source tree, without build folders and release artefacts, into a new folder: what the
 # Debian package is built from and what the reproducibility test builds twice. In a git checkout
 # these are the tracked files and any new ones that are not ignored; elsewhere all files but the
-# build and dist folders.
+# build and dist folders and the logs at the top (a test run's own output may be going there).
 # Usage: scripts/copy-source-tree.sh SOURCE DESTINATION
 set -euo pipefail
 source=$1
@@ -15,5 +15,5 @@ if git -C "$source" rev-parse --show-toplevel >/dev/null 2>&1 &&
         tar --null -T - -cf -) | tar -xf - -C "$destination"
 else
     (cd "$source" && tar --exclude='./build*' --exclude=./dist --exclude=./out \
-        --exclude=./.git -cf - .) | tar -xf - -C "$destination"
+        --exclude=./.git --exclude='./*.log' -cf - .) | tar -xf - -C "$destination"
 fi

@@ -23,7 +23,7 @@ desktop_packages=(
 )
 # The Debian package and the Windows download: building, checking and testing them.
 packaging_packages=(
-  debhelper dpkg-dev lintian zip unzip python3
+  debhelper dpkg-dev lintian zip unzip python3 python3-pytest
   dbus-daemon at-spi2-core python3-pyatspi
 )
 # The browser page: Emscripten builds it; its tests drive Debian's chromium through playwright-core,

@@ -8,14 +8,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-i686} seconds=${2:-30}
-source "$here/scripts/wine-session.sh"
-wine_session_screen=${3:-1024x768}
+source "$here/tests/harness/wine-session.sh"
 wine_session_start 24
-tools=(--render "$here/build/render/zafimu-render" --scr "$here/build-windows-$arch/windows/zafimu.scr"
-  --tools "$here/build-windows-$arch/tests/windows")
-if [ -n "${4:-}" ]; then
-  python3 "$here/tests/windows/saver_scale_e2e.py" --measure "$4" --seconds "$seconds" "${tools[@]}"
-else
-  python3 "$here/tests/windows/saver_e2e.py" measure --seconds "$seconds" "${tools[@]}"
-fi
+PYTHONDONTWRITEBYTECODE=1 python3 "$here/tests/windows/e2e/measure_saver.py" --seconds "$seconds" \
+  --render "$here/build/render/zafimu-render" --scr "$here/build-windows-$arch/windows/zafimu.scr" \
+  --tools "$here/build-windows-$arch/tests/windows"
 wine_session_stop

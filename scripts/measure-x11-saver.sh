@@ -16,7 +16,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "$here/scripts/x-servers.sh"
+source "$here/tests/harness/x-servers.sh"
+own_environment "$work"
 xvfb_start "$work" "${screen}x24"
 xvfb=$xvfb_pid
 pids=("$xvfb")

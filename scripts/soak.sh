@@ -26,11 +26,13 @@ scr=$here/build-windows-i686/windows/zafimu.scr
 wintool=$here/build-windows-i686/tests/windows/wintool.exe
 [ -x "$zafimu" ] && [ -x "$follower" ] && [ -x "$probe" ] || bash "$here/scripts/build-native.sh"
 [ -f "$scr" ] && [ -f "$wintool" ] || bash "$here/scripts/build-windows.sh" i686
-source "$here/scripts/test-user.sh"
-source "$here/scripts/xscreensaver-settings.sh"
+source "$here/tests/harness/x-servers.sh"
+source "$here/tests/harness/test-user.sh"
+source "$here/tests/harness/xscreensaver-settings.sh"
 test_user_setup
 work=$(mktemp -d)
 chmod 755 "$work"
+own_environment "$work/own" # Wine, Mesa and the X clients keep their files here
 pids=()
 cleanup() {
   local pid
@@ -89,7 +91,7 @@ soak() {
   local name=$1 log=$report/$1.samples
   local dir=$work/$name
   mkdir -p "$dir"
-  source "$here/scripts/x-servers.sh"
+  source "$here/tests/harness/x-servers.sh"
   xvfb_start "$dir" 1024x768x24
   trap "stop_$name; xvfb_stop" EXIT
   "start_$name" "$dir"
@@ -115,15 +117,20 @@ soak() {
   kill "$FOLLOW_PID" 2>/dev/null || true
 }
 
+# window_named PATTERN SECONDS: waits for a window of that name; sets saver_window.
+window_named() {
+  saver_window=
+  named() {
+    saver_window=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$saver_window" ]
+  }
+  wait_until "$2" named "$1"
+}
+
 start_x11() {
   "$zafimu" -window >"$1/zafimu.log" 2>&1 &
   saver_pid=$!
-  local tries
-  for tries in $(seq 100); do
-    saver_window=$(xdotool search --name '^zafimu$' 2>/dev/null | head -n 1 || true)
-    [ -n "$saver_window" ] && break
-    sleep 0.1
-  done
+  window_named '^zafimu$' 10 || true
   capture_window=$saver_window capture_x=0 capture_y=0
 }
 alive_x11() { kill -0 "$saver_pid" 2>/dev/null; }
@@ -141,12 +148,7 @@ start_wine() {
   xdotool mousemove 512 384
   wine "$scr" /s >"$1/saver.log" 2>&1 &
   saver_pid=$!
-  local tries
-  for tries in $(seq 200); do
-    saver_window=$(xdotool search --name '^Screen Saver$' 2>/dev/null | head -n 1 || true)
-    [ -n "$saver_window" ] && break
-    sleep 0.1
-  done
+  window_named '^Screen Saver$' 20 || true
   capture_window=$(xwininfo -root | awk '/Window id:/ { print $4 }')
   capture_x=192 capture_y=144
 }
@@ -194,30 +196,31 @@ pids=()
 daemon_cycles() {
   local dir=$work/daemon
   mkdir -p "$dir/home"
-  source "$here/scripts/x-servers.sh"
+  source "$here/tests/harness/x-servers.sh"
   xvfb_start "$dir" 1024x768x24
   [ "$(id -u)" != 0 ] || xhost "+SI:localuser:$test_user" >/dev/null
   cp "$zafimu" "$dir/zafimu"
   chmod 755 "$dir" "$dir/zafimu"
   xscreensaver_settings "$dir/home" "$dir/zafimu -root"
   [ "$(id -u)" != 0 ] || chown -R "$test_user" "$dir/home"
-  "${as_user[@]}" env HOME="$dir/home" DISPLAY="$DISPLAY" xscreensaver --no-splash \
+  "${as_user[@]}" env HOME="$dir/home" DISPLAY="$DISPLAY" XDG_CACHE_HOME="$dir/home/.cache" \
+    XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" xscreensaver --no-splash \
     >"$dir/daemon.log" 2>&1 &
   local daemon=$! tries
-  for tries in $(seq 50); do
-    xscreensaver-command -time >/dev/null 2>&1 && break
-    sleep 0.2
-  done
+  daemon_answers() { xscreensaver-command -time >/dev/null 2>&1; }
+  wait_until 10 daemon_answers || true
   savers() { pgrep -u "$test_user" -f "^$dir/zafimu " || true; }
   # cycle: activate, wait for a zafimu, deactivate, wait until none is left. Prints the seconds.
   cycle() {
     local started=$SECONDS
     xscreensaver-command -activate >/dev/null 2>&1
-    for tries in $(seq 100); do [ -n "$(savers)" ] && break; sleep 0.1; done
+    some_saver() { [ -n "$(savers)" ]; }
+    wait_until 10 some_saver || true
     [ -n "$(savers)" ] || { echo "no-saver"; return; }
     sleep 0.5
     xscreensaver-command -deactivate >/dev/null 2>&1
-    for tries in $(seq 100); do [ -z "$(savers)" ] && break; sleep 0.1; done
+    no_saver() { [ -z "$(savers)" ]; }
+    wait_until 10 no_saver || true
     [ -z "$(savers)" ] || { echo "left-behind"; return; }
     echo $((SECONDS - started))
   }

@@ -31,6 +31,17 @@ BOOL set_window_text_cp932(HWND window, const char* text, bool use_utf16) {
     return SetWindowTextA(window, text);
 }
 
+HFONT create_japanese_system_font() {
+    LOGFONTA font = {};
+    if (GetObjectA(GetStockObject(SYSTEM_FONT), sizeof font, &font) == 0)
+        return nullptr;
+    if (font.lfCharSet != SHIFTJIS_CHARSET) {
+        font.lfCharSet = SHIFTJIS_CHARSET;
+        font.lfFaceName[0] = '\0'; // any face that has the character set
+    }
+    return CreateFontIndirectA(&font);
+}
+
 BOOL text_out_cp932(HDC dc, int x, int y, const char* text, int length, bool use_utf16) {
     if (use_utf16) {
         wchar_t wide[cp932_text_capacity + 1];

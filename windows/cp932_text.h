@@ -20,3 +20,9 @@ BOOL set_window_text_cp932(HWND window, const char* text, bool use_utf16);
 // Draws `length` bytes of code page 932 with the device context's current attributes: TextOutW
 // on the NT family, TextOutA when `use_utf16` is false or the text cannot be converted.
 BOOL text_out_cp932(HDC dc, int x, int y, const char* text, int length, bool use_utf16);
+
+// The system font, asked for with the Japanese character set. On a Japanese system that is the
+// system font itself; elsewhere the system font has no Japanese glyphs (it would draw empty boxes
+// or nothing), and the font mapper picks a font of that size that has them, where one is
+// installed. The caller deletes it; nullptr when the system cannot make it.
+HFONT create_japanese_system_font();

@@ -42,8 +42,9 @@ void paint_preview(HDC dc, const DisplayState& display) {
     DeleteDC(picture_dc);
 }
 
-// Drawn with the context's default attributes: black on opaque white, top-left at (x, y), where
-// the frame would be: near the centre of the primary monitor.
+// Drawn with the context's default attributes (black on opaque white) in the system font with
+// Japanese glyphs, top-left at (x, y), where the frame would be: near the centre of the primary
+// monitor.
 void paint_failure_text(HDC dc, const DisplayState& display) {
     const char* text = display.depth_unsupported ? depth_unsupported_text : direct_draw_failed_text;
     const RECT& monitor = display.primary_monitor;
@@ -51,7 +52,13 @@ void paint_failure_text(HDC dc, const DisplayState& display) {
     const int centre_y = monitor.top + (monitor.bottom - monitor.top) / 2;
     const int x = centre_x - display.client_origin.x - failure_text_left_of_centre;
     const int y = centre_y - display.client_origin.y;
+    HFONT font = create_japanese_system_font();
+    HGDIOBJ kept = font ? SelectObject(dc, font) : nullptr;
     text_out_cp932(dc, x, y, text, failure_text_length, !the_shell().is_win9x);
+    if (font) {
+        SelectObject(dc, kept);
+        DeleteObject(font);
+    }
 }
 
 } // namespace

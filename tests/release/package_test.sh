@@ -12,12 +12,10 @@ work=$(mktemp -d)
 chmod 755 "$work"
 started_pids=()
 installed_by_us=
-source "$here/../../scripts/x-servers.sh"
-source "$here/../../scripts/test-user.sh"
-source "$here/../../scripts/xscreensaver-settings.sh"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
+source "$here/../harness/x-servers.sh"
+source "$here/../harness/test-user.sh"
+source "$here/../harness/xscreensaver-settings.sh"
+own_environment "$work/own"
 purge() { apt-get purge -y -q -o DPkg::Lock::Timeout=300 zafimu >"$work/purge.log" 2>&1; }
 cleanup() {
     local pid
@@ -54,14 +52,18 @@ xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
 test_user_setup
 xhost "+SI:localuser:$test_user" >/dev/null
 as_test_user() {
-    "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" LANG=C.UTF-8 "$@"
+    "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" LANG=C.UTF-8 \
+        XDG_CACHE_HOME="$work/home/.cache" XDG_CONFIG_HOME="$work/home/.config" \
+        XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/home/.runtime" "$@"
 }
 # settings_file PROGRAM_LINE: ~/.xscreensaver that runs only this program. Both the settings
 # program and the daemon know a hack only from this list (or the system-wide one).
 settings_file() {
     xscreensaver_settings "$work/home" "$1"
-    cp "$here/settings_probe.py" "$work/settings_probe.py"
-    chmod 644 "$work/settings_probe.py"
+    cp "$here/test_settings_dialog.py" "$work/test_settings_dialog.py"
+    chmod 644 "$work/test_settings_dialog.py"
+    mkdir -p "$work/home/.runtime"
+    chmod 700 "$work/home/.runtime"
     chown -R "$test_user" "$work/home"
 }
 
@@ -72,7 +74,9 @@ as_test_user dbus-run-session -- bash -c '
     xscreensaver-settings >"$1/home/settings.log" 2>&1 &
     settings=$!
     status=0
-    timeout 120 python3 "$1/settings_probe.py" "$2" "$3" >"$1/home/probe.out" || status=$?
+    ZAFIMU_XML=$2 PROGRAMS_LINE=$3 PYTHONDONTWRITEBYTECODE=1 timeout 120 \
+        python3 -m pytest -p no:cacheprovider -q -s "$1/test_settings_dialog.py" \
+        >"$1/home/probe.out" || status=$?
     kill $settings; wait $settings 2>/dev/null
     exit $status' probe "$work" "$xml" "$line" >"$work/probe.log" 2>&1 ||
     { cat "$work/home/probe.out" "$work/probe.log" "$work/home/settings.log" >&2
@@ -84,22 +88,23 @@ settings_file "zafimu -root"
 as_test_user xscreensaver --no-splash --verbose >"$work/daemon.log" 2>&1 &
 daemon=$!
 started_pids+=("$daemon")
-for _ in $(seq 50); do
-    as_test_user xscreensaver-command -time >/dev/null 2>&1 && break
+daemon_answers() {
+    as_test_user xscreensaver-command -time >/dev/null 2>&1 && return 0
     kill -0 "$daemon" 2>/dev/null || fail "the daemon ended: $(cat "$work/daemon.log")"
-    sleep 0.2
-done
+    return 1
+}
+wait_until 10 daemon_answers || true
 as_test_user xscreensaver-command -activate >/dev/null || fail "the daemon does not answer"
 # The daemon starts hacks through a shell, so the process is zafimu once that has exec'd.
-saver=
-for _ in $(seq 50); do
+installed_saver() {
+    local pid
     saver=
     for pid in $(pgrep -u "$test_user" -x zafimu || true); do
         [ "$(readlink "/proc/$pid/exe" || true)" = "$hack" ] && saver=$pid
     done
-    [ -n "$saver" ] && break
-    sleep 0.2
-done
+    [ -n "$saver" ]
+}
+wait_until 10 installed_saver || true
 [ -n "$saver" ] || fail "activation did not start $hack: $(cat "$work/daemon.log")"
 grep -qx 'XSCREENSAVER_WINDOW=0x[0-9a-fA-F]*' <(tr '\0' '\n' <"/proc/$saver/environ") ||
     fail "zafimu was started without \$XSCREENSAVER_WINDOW"
@@ -108,14 +113,15 @@ pass "the daemon started $hack (pid $saver) in its window"
 # shown_frame: the number of the animation frame in the middle of the screen (32 bits per pixel
 # on screen, compared as 24-bit pixels, which carry the same colours).
 shown_frame() {
-    local attempt
-    for attempt in 1 2 3 4 5; do
-        import -window root -crop 640x480+192+144 -depth 8 "bgr:$work/shown.raw" 2>/dev/null &&
-            zafimu-render --bpp 24 --find-frame "$work/shown.raw" --max-frames 3000 |
-            awk '{ print $NF }' && return 0
-        sleep 0.2
-    done
-    return 1
+    wait_until 1 grab_and_find_frame || return 1
+    echo "$found_frame"
+}
+grab_and_find_frame() {
+    local number
+    import -window root -crop 640x480+192+144 -depth 8 "bgr:$work/shown.raw" 2>/dev/null ||
+        return 1
+    number=$(zafimu-render --bpp 24 --find-frame "$work/shown.raw" --max-frames 3000) || return 1
+    found_frame=${number##* }
 }
 sleep 1
 first=$(shown_frame) || fail "the screen shows no frame of the animation"
@@ -124,17 +130,13 @@ second=$(shown_frame) || fail "the screen shows no frame later on"
 [ "$second" -gt "$first" ] || fail "the animation did not advance ($first, then $second)"
 pass "the screen showed frames $first and then $second"
 as_test_user xscreensaver-command -deactivate >/dev/null
-for _ in $(seq 50); do kill -0 "$saver" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$saver" 2>/dev/null && fail "zafimu still runs after deactivation"
+wait_until 10 process_ended "$saver" || fail "zafimu still runs after deactivation"
 pass "deactivation ended zafimu"
 as_test_user xscreensaver-command -exit >/dev/null 2>&1 || true
-for _ in $(seq 50); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.2; done
+wait_until 10 process_ended "$daemon" || true
 
 # Purge: nothing of the package is left.
 files=$(dpkg-query -L zafimu)
-# The machine guard of scripts/run-tests.sh accepts what installing and purging our own package
-# changed: these paths (and so their folders) and the package system's own records.
-[ -z "${ZAFIMU_GUARD_PACKAGE_PATHS:-}" ] || echo "$files" >>"$ZAFIMU_GUARD_PACKAGE_PATHS"
 purge || { cat "$work/purge.log" >&2; fail "apt-get purge zafimu failed"; }
 installed_by_us=
 status=$(dpkg-query -W -f='${db:Status-Status}' zafimu 2>/dev/null || echo not-known)

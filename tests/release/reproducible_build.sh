@@ -7,7 +7,8 @@ set -euo pipefail
 source_tree=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../harness/harness.sh"
+own_environment "$work"
 
 first=$work/a/zafimu
 second=$work/second-build/somewhere/deeper/zafimu-copy

@@ -8,7 +8,8 @@
 set -euo pipefail
 zip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
-source "$(dirname "$0")/../../scripts/x-servers.sh"
+source "$(dirname "$0")/../harness/x-servers.sh"
+own_environment "$work"
 cleanup() {
     if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
         wineserver -k 2>/dev/null || true
@@ -18,8 +19,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
 
 version=$(basename "$zip" | sed -n 's/^zafimu-\(.*\)-windows\.zip$/\1/p')
 [ -n "$version" ] || fail "$(basename "$zip") is not named zafimu-<version>-windows.zip"
@@ -63,21 +62,16 @@ caption=$'\u30cc\u30d5\u30a7\u30eb\u30fb' # the dialog's caption, ending in the 
 for saver in zafimu.scr x64/zafimu.scr; do
     (cd "$work/files" && exec wine "$saver" /c) >"$work/wine.log" 2>&1 &
     wine_pid=$!
-    dialog=
-    for _ in $(seq 150); do
+    dialog_shown() {
         dialog=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n 1) || true
-        [ -n "$dialog" ] && break
-        kill -0 "$wine_pid" 2>/dev/null || break
-        sleep 0.2
-    done
+        [ -n "$dialog" ] || process_ended "$wine_pid"
+    }
+    wait_until 30 dialog_shown || true
     [ -n "$dialog" ] || { cat "$work/wine.log" >&2; fail "$saver /c showed no settings dialog"; }
     pass "$saver /c shows the settings dialog '$(xdotool getwindowname "$dialog")'"
     xdotool windowfocus --sync "$dialog" key Escape
-    for _ in $(seq 100); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$wine_pid" 2>/dev/null && fail "$saver /c still runs after Escape"
-    status=0
-    wait "$wine_pid" || status=$?
-    [ "$status" = 2 ] || fail "$saver /c ended with $status after Escape, not 2"
+    wait_for_exit "$wine_pid" 10
+    [ "$exit_status" = 2 ] || fail "$saver /c ended with $exit_status after Escape, not 2"
     pass "Escape ended $saver /c with exit code 2"
 done
 

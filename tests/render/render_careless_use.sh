@@ -7,7 +7,7 @@
 # Usage: render_careless_use.sh ZAFIMU_RENDER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/test-user.sh"
+source "$here/../harness/test-user.sh"
 test_user_setup
 work=$(mktemp -d)
 background=

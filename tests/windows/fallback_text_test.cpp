@@ -1,9 +1,12 @@
 // End-to-end test of the full-screen saver without DirectDraw under Wine: the window stays black
 // except for the text "DirectDraw初期化エラー", drawn with its top-left corner 80 pixels left of
-// the screen's centre, and a key press still ends the saver with exit code 0.
+// the screen's centre with every glyph (as GDI draws it in a font that has them all, whatever the
+// code page and the fonts installed), and a key press still ends the saver with exit code 0.
 // Usage: WINEDLLOVERRIDES=ddraw=d wine fallback_text_test.exe PATH_TO_ZAFIMU_SCR
 // (Wine then refuses to load ddraw.dll into the test and the saver it starts.)
 #include "saver_ui_test_support.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 
@@ -14,12 +17,8 @@ constexpr wchar_t direct_draw_failed_text[] = L"DirectDraw\u521D\u671F\u5316\u30
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: fallback_text_test PATH_TO_ZAFIMU_SCR\n");
-        return 2;
-    }
-    const std::wstring saver = widen(argv[1]);
+TEST(FallbackText, BlackWithTheTextAndAKeyEndsIt) {
+    const std::wstring saver = widen(test_argument(0).c_str());
     check(LoadLibraryW(L"ddraw.dll") == nullptr, "DirectDraw is not disabled for this test");
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
@@ -42,15 +41,14 @@ int main(int argc, char** argv) {
         std::printf("text expected in (%ld,%ld)-(%ld,%ld), shown in (%ld,%ld)-(%ld,%ld)\n",
                     text_box.left, text_box.top, text_box.right, text_box.bottom, shown_box.left,
                     shown_box.top, shown_box.right, shown_box.bottom);
-        check(text_box.left == x && text_box.top == y && text_box.right > x + 100,
-              "the reference text is drawn where it should be");
-        check(shown_box.left == x && shown_box.top == y,
-              "the text's top-left corner is not at (%d, %d)", x, y);
-        size_t black_in_box = 0;
-        for (int py = shown_box.top; py < shown_box.bottom; ++py)
-            for (int px = shown_box.left; px < shown_box.right; ++px)
-                black_in_box += shown.at(px, py) == 0;
-        check(black_in_box > 0 && shown_box.right > x + 100, "the text's area is blank");
+        check(text_box.left == x && text_box.top == y,
+              "expected the reference text's top-left corner at (%d, %d), saw (%ld, %ld)", x, y,
+              text_box.left, text_box.top);
+        check(shown_box.left == text_box.left && shown_box.top == text_box.top &&
+                  shown_box.right == text_box.right && shown_box.bottom == text_box.bottom,
+              "expected the text in (%ld,%ld)-(%ld,%ld) as the reference, saw (%ld,%ld)-(%ld,%ld)",
+              text_box.left, text_box.top, text_box.right, text_box.bottom, shown_box.left,
+              shown_box.top, shown_box.right, shown_box.bottom);
         const size_t differences = count_differences(shown, expected);
         check(differences == 0, "%zu pixels of the screen differ from black with the text",
               differences);
@@ -63,6 +61,9 @@ int main(int argc, char** argv) {
     }
     DWORD exit_code = 0;
     check(wait_for_exit(saver_process, 15000, exit_code), "a key press did not end the saver");
-    check(exit_code == 0, "exit code %ld", static_cast<long>(exit_code));
-    return finish_checks("fallback_text_test");
+    check(exit_code == 0, "expected exit code 0, saw %ld", static_cast<long>(exit_code));
+}
+
+int main(int argc, char** argv) {
+    return run_ui_tests(argc, argv, 1, 1, "fallback_text_test PATH_TO_ZAFIMU_SCR");
 }

@@ -4,6 +4,8 @@
 // The screenshot, when asked for, is the preview drawn over the whole desktop.
 #include "saver_ui_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "assets/resource_ids.h"
@@ -206,12 +208,8 @@ void run_invalid_parent_case(const std::wstring& saver) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::printf("usage: preview_test PATH_TO_ZAFIMU_SCR [SCREENSHOT.bmp]\n");
-        return 2;
-    }
-    const std::wstring saver = widen(argv[1]);
+TEST(Preview, WindowSizeForwardingAndPixels) {
+    const std::wstring saver = widen(test_argument(0).c_str());
 
     WNDCLASSW parent_class = {};
     parent_class.lpfnWndProc = parent_window_proc;
@@ -224,15 +222,20 @@ int main(int argc, char** argv) {
     auto still = static_cast<HBITMAP>(LoadImageW(saver_data, MAKEINTRESOURCEW(PREVIEW_BITMAP_ID),
                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!check(still != nullptr, "bitmap %d not found in %ls", PREVIEW_BITMAP_ID, saver.c_str()))
-        return finish_checks("preview_test");
+        return;
 
     const PreviewCase cases[] = {{L"/p", 152, 112}, {L"/P", 320, 240}, {L"/l", 136, 170}};
     for (const PreviewCase& test : cases)
         run_preview_case(saver, test);
-    run_desktop_parent_case(saver, still, argc == 3 ? widen(argv[2]) : std::wstring());
+    run_desktop_parent_case(saver, still,
+                            test_argument_count() == 2 ? widen(test_argument(1).c_str())
+                                                       : std::wstring());
     run_invalid_parent_case(saver);
 
     DeleteObject(still);
     FreeLibrary(saver_data);
-    return finish_checks("preview_test");
+}
+
+int main(int argc, char** argv) {
+    return run_ui_tests(argc, argv, 1, 2, "preview_test PATH_TO_ZAFIMU_SCR [SCREENSHOT.bmp]");
 }

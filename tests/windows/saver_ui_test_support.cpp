@@ -1,13 +1,15 @@
 // Helpers of the Windows-side end-to-end tests; see saver_ui_test_support.h.
 #include "saver_ui_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-int check_count = 0;
-int failure_count = 0;
+std::vector<std::string> arguments;
 
 struct WindowSearch {
     DWORD process_id;
@@ -30,23 +32,33 @@ BOOL CALLBACK match_process_window(HWND window, LPARAM data) {
 } // namespace
 
 bool check(bool ok, const char* format, ...) {
-    ++check_count;
     if (!ok) {
-        ++failure_count;
-        std::va_list arguments;
-        va_start(arguments, format);
-        std::printf("FAIL: ");
-        std::vprintf(format, arguments);
-        std::printf("\n");
-        va_end(arguments);
-        std::fflush(stdout);
+        char message[1024];
+        std::va_list arguments_of_message;
+        va_start(arguments_of_message, format);
+        std::vsnprintf(message, sizeof message, format, arguments_of_message);
+        va_end(arguments_of_message);
+        ADD_FAILURE() << message;
     }
     return ok;
 }
 
-int finish_checks(const char* test_name) {
-    std::printf("%s: %d checks, %d failed\n", test_name, check_count, failure_count);
-    return failure_count == 0 ? 0 : 1;
+int run_ui_tests(int argc, char** argv, int least, int most, const char* usage) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc - 1 < least || argc - 1 > most) {
+        std::printf("usage: %s\n", usage);
+        return 2;
+    }
+    arguments.assign(argv + 1, argv + argc);
+    return RUN_ALL_TESTS();
+}
+
+const std::string& test_argument(size_t index) {
+    return arguments.at(index);
+}
+
+size_t test_argument_count() {
+    return arguments.size();
 }
 
 void pump_messages(DWORD milliseconds) {
@@ -179,9 +191,43 @@ Image capture_screen(const RECT& area) {
     return canvas.image();
 }
 
+namespace {
+
+// Whether the font selected into `dc` has a glyph for every character of `text`.
+bool has_every_glyph(HDC dc, const std::wstring& text) {
+    std::vector<WORD> glyphs(text.size());
+    const DWORD found = GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()),
+                                         glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    if (found == GDI_ERROR)
+        return false;
+    for (WORD glyph : glyphs)
+        if (glyph == 0xFFFF)
+            return false;
+    return true;
+}
+
+} // namespace
+
 Image expected_text_on_black(int width, int height, int x, int y, const std::wstring& text) {
     ImageCanvas canvas(width, height);
+    HFONT japanese = nullptr;
+    HGDIOBJ kept = nullptr;
+    if (!has_every_glyph(canvas.dc(), text)) {
+        LOGFONTW font = {};
+        GetObjectW(GetStockObject(SYSTEM_FONT), sizeof font, &font);
+        font.lfCharSet = SHIFTJIS_CHARSET;
+        font.lfFaceName[0] = L'\0';
+        japanese = CreateFontIndirectW(&font);
+        kept = SelectObject(canvas.dc(), japanese);
+        check(has_every_glyph(canvas.dc(), text),
+              "neither the system font nor a Japanese font of its size has every glyph of the "
+              "text: is a Japanese font installed?");
+    }
     TextOutW(canvas.dc(), x, y, text.c_str(), static_cast<int>(text.size()));
+    if (japanese) {
+        SelectObject(canvas.dc(), kept);
+        DeleteObject(japanese);
+    }
     return canvas.image();
 }
 

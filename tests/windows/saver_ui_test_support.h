@@ -1,6 +1,7 @@
 // Shared helpers of the Windows-side end-to-end tests of the saver's preview, settings dialog and
-// painting: starting zafimu.scr, waiting for its windows while this thread keeps answering the
-// messages other processes send it, capturing the screen and reporting checks.
+// painting, GoogleTest programs that take the saver's path on their command line: starting
+// zafimu.scr, waiting for its windows while this thread keeps answering the messages other
+// processes send it, capturing the screen and reporting checks.
 #pragma once
 
 #include <windows.h>
@@ -10,11 +11,17 @@
 #include <string>
 #include <vector>
 
-// Records one check; prints "FAIL: " and the printf-style message when `ok` is false.
+// Records one check in the running GoogleTest case: a failure with the printf-style message when
+// `ok` is false. Returns `ok`.
 bool check(bool ok, const char* format, ...);
 
-// Prints a summary and gives main's exit code: 0 when every check passed, 1 otherwise.
-int finish_checks(const char* test_name);
+// main() of such a program: runs its GoogleTest cases once GoogleTest has taken its own options,
+// when `least` to `most` arguments remain (else prints the usage line and returns 2).
+int run_ui_tests(int argc, char** argv, int least, int most, const char* usage);
+
+// The arguments that remained, from 0; test_argument_count() of them.
+const std::string& test_argument(size_t index);
+size_t test_argument_count();
 
 // Answers this thread's messages for `milliseconds`.
 void pump_messages(DWORD milliseconds);
@@ -86,7 +93,9 @@ class ImageCanvas {
 Image capture_screen(const RECT& area);
 
 // What a window painted black shows after TextOutW(text) at (x, y) with a device context's
-// default attributes (default font, black on opaque white).
+// default attributes (black on opaque white) in a font that has every glyph of the text: the
+// system font when it has them, else the font the system picks for the Japanese character set at
+// the system font's size. A check fails when neither has them all.
 Image expected_text_on_black(int width, int height, int x, int y, const std::wstring& text);
 
 // The smallest rectangle around the pixels that are not black; empty when all are black.

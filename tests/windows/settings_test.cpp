@@ -4,6 +4,8 @@
 // CODE_PAGE is the system code page the run must have; the screenshot shows the dialog.
 #include "saver_ui_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -429,28 +431,29 @@ void run_owner_cases(const std::wstring& saver) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::printf("usage: settings_test PATH_TO_ZAFIMU_SCR URL_RECORDER_LOG [CODE_PAGE [BMP]]\n");
-        return 2;
-    }
-    const std::wstring saver = widen(argv[1]);
-    const std::string log_path = argv[2];
+TEST(Settings, DialogResourcesOwnersAndTheHomePage) {
+    const std::wstring saver = widen(test_argument(0).c_str());
+    const std::string log_path = test_argument(1);
     std::printf("system code page %u\n", GetACP());
-    if (argc > 3)
-        check(GetACP() == static_cast<UINT>(std::atoi(argv[3])), "system code page %u, not %s",
-              GetACP(), argv[3]);
+    if (test_argument_count() > 2)
+        check(GetACP() == static_cast<UINT>(std::atoi(test_argument(2).c_str())),
+              "expected system code page %s, saw %u", test_argument(2).c_str(), GetACP());
 
     HMODULE saver_data = LoadLibraryExW(saver.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!check(saver_data != nullptr, "cannot read %ls", saver.c_str()))
-        return finish_checks("settings_test");
+        return;
     check_dialog_template(saver_data);
     check_picture_resources(saver_data);
     check_finish_resources(saver_data, saver);
     FreeLibrary(saver_data);
 
-    run_connect_case(saver, log_path, argc > 4 ? widen(argv[4]) : std::wstring());
+    run_connect_case(saver, log_path,
+                     test_argument_count() > 3 ? widen(test_argument(3).c_str()) : std::wstring());
     run_unowned_cases(saver);
     run_owner_cases(saver);
-    return finish_checks("settings_test");
+}
+
+int main(int argc, char** argv) {
+    return run_ui_tests(argc, argv, 2, 4,
+                        "settings_test PATH_TO_ZAFIMU_SCR URL_RECORDER_LOG [CODE_PAGE [BMP]]");
 }

@@ -4,6 +4,8 @@
 // Usage: window_painting_test.exe PATH_TO_ZAFIMU_SCR
 #include "saver_ui_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "assets/resource_ids.h"
@@ -165,11 +167,7 @@ void check_release(HINSTANCE saver) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: window_painting_test PATH_TO_ZAFIMU_SCR\n");
-        return 2;
-    }
+TEST(WindowPainting, PreviewShapesFailureTextsAndTheStill) {
     WNDCLASSW test_class = {};
     test_class.style = CS_GLOBALCLASS; // windows of the saver's module use it too
     test_class.lpfnWndProc = test_window_proc;
@@ -180,16 +178,19 @@ int main(int argc, char** argv) {
     test_class.lpszClassName = red_class_name;
     RegisterClassW(&test_class);
 
-    const std::wstring saver_path = widen(argv[1]);
+    const std::wstring saver_path = widen(test_argument(0).c_str());
     // Mapped as an image, not as a data file: a window's instance must be a plain module handle.
     auto saver = reinterpret_cast<HINSTANCE>(
         LoadLibraryExW(saver_path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
-    if (!check(saver != nullptr, "cannot read %ls", saver_path.c_str()))
-        return finish_checks("window_painting_test");
+    if (!check(saver != nullptr, "expected to read %ls, could not", saver_path.c_str()))
+        return;
     check_preview_shapes(saver);
     check_missing_still();
     check_failure_texts();
     check_no_painting_with_direct_draw();
     check_release(saver);
-    return finish_checks("window_painting_test");
+}
+
+int main(int argc, char** argv) {
+    return run_ui_tests(argc, argv, 1, 1, "window_painting_test PATH_TO_ZAFIMU_SCR");
 }

@@ -1,13 +1,14 @@
-# Shared by the X11 saver's end-to-end tests: private X servers (scripts/x-servers.sh), waiting
-# helpers, checks and clean-up of every process a test started. Source it; then call start_xvfb
-# or start_two_heads.
+# Shared by the X11 saver's end-to-end tests: private X servers (tests/harness/x-servers.sh, which
+# brings the harness's checks and waiting helpers), a private home and clean-up of every process
+# a test started. Source it; then call start_xvfb or start_two_heads.
 set -euo pipefail
 
 # Paths from CTest: ZAFIMU (the saver), RENDER (zafimu-render), PROBE (x_window_probe).
 : "${ZAFIMU:?}" "${RENDER:?}" "${PROBE:?}"
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/x-servers.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../harness/x-servers.sh"
 work=$(mktemp -d)
+own_environment "$work"
 started_pids=()
 
 cleanup() {
@@ -19,9 +20,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
 
 # start_xvfb WxHxDEPTH: starts Xvfb on a free display and exports DISPLAY once it answers.
 start_xvfb() {
@@ -43,20 +41,6 @@ close_window() {
     wait "$holder" 2>/dev/null || true
 }
 
-# wait_for_exit PID SECONDS: waits for a child and sets exit_status; fails on a timeout.
-wait_for_exit() {
-    local pid=$1 limit=$2 i
-    for i in $(seq $((limit * 10))); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            exit_status=0
-            wait "$pid" || exit_status=$?
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "process $pid still running after $limit s"
-}
-
 # still_running PID: true while the process lives.
 still_running() { kill -0 "$1" 2>/dev/null; }
 
@@ -66,17 +50,17 @@ frame_bytes() { echo $((640 * 480 * $1 / 8)); }
 # find_shown_frame WINDOW X Y FORMAT...: grabs the 640x480 area at (X, Y) and prints the number of
 # the frame it shows in that renderer format (--bpp B [--masks R,G,B]); tries a few grabs.
 find_shown_frame() {
-    local window=$1 x=$2 y=$3; shift 3
-    local attempt number
-    for attempt in 1 2 3 4 5; do
-        "$PROBE" grab "$window" "$x" "$y" 640 480 "$work/shown.raw" >/dev/null
-        if number=$("$RENDER" "$@" --find-frame "$work/shown.raw" --max-frames 3000); then
-            echo "${number##* }"
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
+    wait_until 1 grab_and_find_frame "$@" || return 1
+    echo "$found_frame"
+}
+
+# grab_and_find_frame WINDOW X Y FORMAT...: one grab; sets found_frame when it shows a frame.
+grab_and_find_frame() {
+    local window=$1 x=$2 y=$3 number
+    shift 3
+    "$PROBE" grab "$window" "$x" "$y" 640 480 "$work/shown.raw" >/dev/null || return 1
+    number=$("$RENDER" "$@" --find-frame "$work/shown.raw" --max-frames 3000) || return 1
+    found_frame=${number##* }
 }
 
 # start_two_heads W1xH1 W2xH2: an Xvfb of its own with a two-monitor Xephyr (Xinerama, monitors

@@ -1,22 +1,21 @@
-#!/usr/bin/env python3
 """Reads what xscreensaver-settings shows, through its accessibility tree (AT-SPI), and checks
 that it took zafimu's label, description and options from the installed settings description,
-and that it read the options of the programs line into them.
+and that it read the options of the programs line into them. Run by pytest from package_test.sh,
+with the settings program running on the same session bus.
 
-Usage: settings_probe.py ZAFIMU_XML PROGRAMS_LINE
-The settings program must be running on the same session bus with PROGRAMS_LINE (which gives the
-slider's option) as zafimu's line in ~/.xscreensaver. Prints one line per check; exits 1 on the
-first failure.
+Environment: ZAFIMU_XML, the installed settings description; PROGRAMS_LINE, zafimu's line in
+~/.xscreensaver (which gives the slider's option).
 """
-import sys
+import os
 import time
 import xml.etree.ElementTree as ElementTree
 
 import pyatspi
+import pytest
+
 
 def fail(message):
-    print(f"FAIL: {message}", file=sys.stderr)
-    sys.exit(1)
+    pytest.fail(message, pytrace=False)
 
 
 def normalised(text):
@@ -51,7 +50,7 @@ def wait_for(what, find, seconds=20):
         if found is not None:
             return found
         time.sleep(0.25)
-    fail(f"xscreensaver-settings never showed {what}")
+    fail(f"expected xscreensaver-settings to show {what} within {seconds} s, saw nothing")
 
 
 def settings_program():
@@ -73,17 +72,18 @@ def find(root, role, name=None, text=None):
     return None
 
 
-def main():
-    description = ElementTree.parse(sys.argv[1]).getroot()
+def test_settings_program_shows_zafimu_as_described():
+    programs_line = os.environ["PROGRAMS_LINE"]
+    description = ElementTree.parse(os.environ["ZAFIMU_XML"]).getroot()
     label = description.get("_label")
     blurb = normalised(description.findtext("_description"))
     slider = description.find("number")
     booleans = description.findall("boolean")
-    words = sys.argv[2].split()
+    words = programs_line.split()
     # The slider's option ("-delay %") and its value on the programs line.
     option = slider.get("arg").split()[0]
     if option not in words[:-1]:
-        fail(f"the programs line '{sys.argv[2]}' does not give {option}")
+        fail(f"expected the programs line '{programs_line}' to give {option}, saw it without")
     given = float(words[words.index(option) + 1])
 
     app = wait_for("itself", settings_program)
@@ -105,29 +105,28 @@ def main():
 
     dialog = wait_for(f"the settings dialog '{dialog_name}'", settings_dialog)
     if find(dialog, "label", text=slider.get("_label")) is None:
-        fail(f"the settings dialog has no control labelled '{slider.get('_label')}'")
+        fail(f"expected a control labelled '{slider.get('_label')}' in the settings dialog, "
+             "saw none")
     value = find(dialog, "slider").queryValue().currentValue
     low, high = float(slider.get("low")), float(slider.get("high"))
     shown = low + high - given if slider.get("convert") == "invert" else given
     if value != shown:
-        fail(f"the '{slider.get('_label')}' slider stands at {value:g}, not {shown:g} for "
-             f"{option} {given:g}")
+        fail(f"expected the '{slider.get('_label')}' slider at {shown:g} for {option} "
+             f"{given:g}, saw it at {value:g}")
     print(f"ok: the '{slider.get('_label')}' slider stands at {value:g} for {option} {given:g}")
     for boolean in booleans:
         name = boolean.get("_label")
         box = find(dialog, "check box", name=name)
         if box is None:
-            fail(f"the settings dialog has no check box '{name}'")
+            fail(f"expected a check box '{name}' in the settings dialog, saw none")
         ticked = box.getState().contains(pyatspi.STATE_CHECKED)
         if boolean.get("arg-set") is not None:
             wanted = boolean.get("arg-set") in words
         else:
             wanted = boolean.get("arg-unset") not in words
         if ticked != wanted:
-            fail(f"the check box '{name}' is {'' if ticked else 'not '}ticked for "
-                 f"'{sys.argv[2]}'")
+            fail(f"expected the check box '{name}' {'' if wanted else 'not '}ticked for "
+                 f"'{programs_line}', saw it {'' if ticked else 'not '}ticked")
         print(f"ok: the check box '{name}' is {'' if ticked else 'not '}ticked, as the "
               "programs line says")
 
-
-main()

@@ -11,6 +11,7 @@
 #                                                  one primary) inside the current DISPLAY, which
 #                                                  it then replaces; sets xephyr_pid
 #   xephyr_stop                                    ends it and gives DISPLAY back
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 xvfb_pid=
 xephyr_pid=
 xephyr_host_display=
@@ -25,15 +26,10 @@ x_server_start() {
   "$@" -displayfd 3 -nolisten tcp -noreset 3>"$number_file" >"$dir/$name.log" 2>&1 &
   x_server_pid=$!
   # The server writes its number and a line feed once it accepts connections.
-  local number= tries
-  for tries in $(seq 300); do
-    if [ "$(tail -c 1 "$number_file" | od -An -c | tr -d ' ')" = '\n' ]; then
-      number=$(tr -d '\n' <"$number_file")
-      break
-    fi
-    kill -0 "$x_server_pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  local number=
+  if wait_until 30 x_server_numbered "$number_file" "$x_server_pid"; then
+    number=$(tr -d '\n' <"$number_file")
+  fi
   if [ -z "$number" ] || ! DISPLAY=:$number xdpyinfo >/dev/null 2>&1; then
     echo "$name: $program did not start" >&2
     cat "$dir/$name.log" >&2
@@ -41,6 +37,13 @@ x_server_start() {
     return 1
   fi
   x_server_display=:$number
+}
+
+# x_server_numbered FILE PID: whether the server wrote its number, or died (nothing to wait for).
+x_server_numbered() {
+  [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] && return 0
+  kill -0 "$2" 2>/dev/null || return 0
+  return 1
 }
 
 x_server_stop() { # PID
