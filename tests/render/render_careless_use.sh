@@ -7,6 +7,7 @@
 # Usage: render_careless_use.sh ZAFIMU_RENDER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../harness/harness.sh" # wait_until
 source "$here/../harness/test-user.sh"
 test_user_setup
 work=$(mktemp -d)
@@ -122,6 +123,8 @@ refused "--find-frame on an endless FIFO" "holds more than 1228800 bytes"
 
 # A stop signal during a GIF: the old GIF as it was, no temporary file, and the signal's own
 # status. env resets SIGINT, which a shell ignores in its background jobs.
+temporary_gifs() { find "$dir" -name 'anim.gif.*' | wc -l; }
+temporary_gif_appeared() { [ "$(temporary_gifs)" != 0 ]; }
 for signal in INT TERM HUP; do
   fresh
   echo old >"$dir/anim.gif"
@@ -129,11 +132,9 @@ for signal in INT TERM HUP; do
   env --default-signal="$signal" "$render" --frames "$endless" --gif "$dir/anim.gif" \
     >/dev/null 2>"$work/err" &
   background=$!
-  for _ in $(seq 100); do
-    [ "$(find "$dir" -name 'anim.gif.*' | wc -l)" = 0 ] || break
-    sleep 0.05
-  done
-  [ "$(find "$dir" -name 'anim.gif.*' | wc -l)" = 1 ] || fail "SIG$signal: no temporary GIF appeared"
+  wait_until 5 temporary_gif_appeared || true
+  [ "$(temporary_gifs)" = 1 ] ||
+    fail "SIG$signal: expected one temporary GIF beside anim.gif, saw $(temporary_gifs)"
   sleep 0.3
   kill -s "$signal" "$background"
   status=0
