@@ -14,6 +14,8 @@ GROUPS = {
     "small": "a screen smaller than the frame shows the frame's middle",
     "monitors": "two monitors: the frame whole on the primary one, the other black, input on "
                 "either ends the saver",
+    "enlarged": "the Scale value in the registry: the frame enlarged a whole number of times, "
+                "centred on the primary monitor, black around it",
 }
 
 
@@ -22,6 +24,7 @@ def pytest_addoption(parser):
     parser.addoption("--tools", required=True, help="the folder of wintool.exe and the stand-in")
     parser.addoption("--render", required=True, help="zafimu-render of a native build")
     parser.addoption("--depth", type=int, default=24, help="the X display's depth")
+    parser.addoption("--registry-files", help="the folder of enlarge-on.reg and enlarge-off.reg")
 
 
 def pytest_configure(config):
@@ -54,3 +57,11 @@ def depth(request):
     """Bits per pixel of the screen: a 24-bit X display shows 32-bit pixels."""
     depth = request.config.getoption("--depth")
     return 32 if depth == 24 else depth
+
+
+@pytest.fixture(scope="session")
+def registry_files(request):
+    folder = request.config.getoption("--registry-files")
+    assert folder and os.path.isfile(os.path.join(folder, "enlarge-on.reg")), \
+        "expected --registry-files to name the folder of enlarge-on.reg, saw %r" % (folder,)
+    return folder

@@ -13,6 +13,8 @@ SCREEN_W, SCREEN_H = 1024, 768
 FRAME_W, FRAME_H = 640, 480
 FRAME_X, FRAME_Y = (SCREEN_W - FRAME_W) // 2, (SCREEN_H - FRAME_H) // 2
 WM_CLOSE = 16
+# Where the saver reads its enlargement, the DWORD value Scale.
+SCALE_KEY = "HKCU\\Software\\zafimu"
 
 
 def is_32_bit(program):
@@ -235,6 +237,22 @@ def find_frame(render, capture, max_frames):
         os.unlink(path)
 
 
+def downsample(capture, multiple):
+    """The top-left pixel of every multiple x multiple block of a capture of an enlarged frame,
+    as a capture of the frame's own size."""
+    if multiple == 1:
+        return capture
+    bpp, masks, rows, colours = capture
+    step = bpp // 8
+    code = {1: "B", 2: "H", 4: "I"}[step]
+    row_bytes = FRAME_W * multiple * step
+    picked = []
+    for y in range(FRAME_H):
+        row = memoryview(rows)[y * multiple * row_bytes:(y * multiple + 1) * row_bytes]
+        picked.append(row.cast(code)[::multiple].tobytes())
+    return bpp, masks, b"".join(picked), colours
+
+
 def lit_pixels(capture):
     """Pixels that are not black."""
     bpp, _, rows, colours = capture
@@ -266,6 +284,25 @@ def monitor_layout(saver):
 def reg(*args):
     subprocess.run(["wine", "reg", *args], check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
+
+
+def set_scale(kind, data):
+    """The saver's Scale value, as `reg add` of that type and data sets it."""
+    reg("add", SCALE_KEY, "/v", "Scale", "/t", kind, "/d", data, "/f")
+
+
+def clear_scale():
+    """No Scale value (there may be none to delete)."""
+    subprocess.run(["wine", "reg", "delete", SCALE_KEY, "/v", "Scale", "/f"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def centred_frame(primary, multiple):
+    """The area (left, top, width, height) of the frame enlarged `multiple` times at the centre
+    of the primary monitor (left, top, right, bottom)."""
+    width, height = FRAME_W * multiple, FRAME_H * multiple
+    return ((primary[0] + primary[2] - width) // 2, (primary[1] + primary[3] - height) // 2,
+            width, height)
 
 
 def session_process(name):
