@@ -14,8 +14,9 @@
 #                                   Xephyr with Xinerama inside it (heads side by side from the
 #                                   left, the first primary). Wine starts afresh for such a display.
 # Sourced, for scripts that run one session themselves:
-#   wine_session_start [DEPTH]      Xvfb 1024x768 at DEPTH (default 24) and a fresh prefix; ended
-#                                   by wine_session_stop, which is registered on EXIT
+#   wine_session_start [DEPTH [WxH]] Xvfb of that size (default 1024x768) at DEPTH (default 24)
+#                                   and a fresh prefix; ended by wine_session_stop, which is
+#                                   registered on EXIT
 # It exports DISPLAY, WINEPREFIX, WINEDEBUG, HOME, the XDG folders and a Japanese locale (Wine's
 # code page is then 932). Every server picks a free display number itself (-displayfd).
 source "$(dirname "${BASH_SOURCE[0]}")/x-servers.sh"
@@ -29,16 +30,16 @@ wine_session_variables() {
   done
 }
 
-# wine_session_create DIR DEPTH: the prefix and display in DIR, which exists and is empty.
+# wine_session_create DIR DEPTH [WxH]: the prefix and display in DIR, which exists and is empty.
 wine_session_create() {
-  local dir=$1 depth=$2
+  local dir=$1 depth=$2 size=${3:-1024x768}
   own_environment "$dir"
   export WINEPREFIX=$dir/prefix
   export WINEDEBUG=${WINEDEBUG:--all}
   # No Mono or Gecko download prompts in a throw-away prefix.
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
   export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-  xvfb_start "$dir" "1024x768x$depth" || return 1
+  xvfb_start "$dir" "${size}x$depth" || return 1
   wineboot -i >"$dir/wineboot.log" 2>&1 </dev/null
   # A crashing test program must end, not wait in a crash dialog.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
@@ -62,7 +63,7 @@ wine_session_end_wine() {
 wine_session_start() {
   wine_session_dir=$(mktemp -d "${TMPDIR:-/tmp}/zafimu-wine.XXXXXX")
   trap wine_session_stop EXIT
-  wine_session_create "$wine_session_dir" "${1:-24}"
+  wine_session_create "$wine_session_dir" "${1:-24}" "${2:-1024x768}"
 }
 
 wine_session_stop() {
