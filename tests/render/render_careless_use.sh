@@ -7,27 +7,7 @@
 # Usage: render_careless_use.sh ZAFIMU_RENDER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../harness/harness.sh" # wait_until
-source "$here/../harness/test-user.sh"
-test_user_setup
-work=$(mktemp -d)
-background=
-cleanup() {
-  [ -z "$background" ] || kill "$background" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-chmod 755 "$work"
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# The renderer where the test user can run it.
-render=$work/zafimu-render
-cp "$1" "$render"
-chmod 755 "$render"
+source "$here/render_test_lib.sh" "$1"
 cd "$work" || exit 1 # no file of the caller's (such as one named "-") is in reach
 endless=9223372036854775807 # more frames than any run can draw
 
@@ -209,8 +189,4 @@ script -qec "timeout 2.5 $render --frames $endless --raw /dev/null" "$work/types
 grep -aq "/$endless frames, [0-9]* years left" "$work/typescript" ||
   fail "the progress bar of an endless render: $(tr '\r' '\n' <"$work/typescript" | tail -1)"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all careless-use checks passed"
+finish_checks careless-use

@@ -7,26 +7,9 @@
 # Usage: render_output_paths.sh ZAFIMU_RENDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../harness/test-user.sh"
-test_user_setup
-work=$(mktemp -d)
-reader=
-cleanup() {
-  [ -z "$reader" ] || kill "$reader" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-chmod 755 "$work"
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$here/render_test_lib.sh" "$1"
 
-# The renderer where the test user can run it, and the bytes frame 3 must have.
-render=$work/zafimu-render
-cp "$1" "$render"
-chmod 755 "$render"
+# The bytes frame 3 must have.
 "$render" --frames 3 --raw "$work/expected.raw"
 size=$(stat -c %s "$work/expected.raw")
 
@@ -91,10 +74,10 @@ check_as() { # WHO: runs every case as root ("root") or as the unprivileged test
     "${runner[@]}" mkfifo "$dir/fifo"
     ln -s fifo "$dir/link-to-fifo"
     timeout 20 cat "$dir/fifo" >"$dir.fifo-read" &
-    reader=$!
+    background=$!
     run_render "$dir.out" --frames 3 --raw "$dir/$target"
-    wait "$reader" || true
-    reader=
+    wait "$background" || true
+    background=
     [ "$status" = 0 ] || fail "$who, $target: status $status: $err"
     cmp -s "$dir.fifo-read" "$work/expected.raw" || fail "$who, $target: wrong bytes came out"
     [ "$(stat -c %F "$dir/fifo")" = fifo ] || fail "$who, $target: the FIFO is gone"
@@ -155,8 +138,4 @@ check_as() { # WHO: runs every case as root ("root") or as the unprivileged test
 check_as user
 [ "$size" = $((640 * 480 * 4)) ] || fail "frame 3 has $size bytes"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all output path checks passed"
+finish_checks "output path"
