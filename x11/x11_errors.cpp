@@ -4,6 +4,7 @@
 
 #include "posix/error_line.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -35,6 +36,13 @@ int report_lost_connection(Display* display) {
 void install_x_error_handlers() {
     XSetErrorHandler(record_x_error);
     XSetIOErrorHandler(report_lost_connection);
+    // A write to a connection the server has closed would raise SIGPIPE and end the process
+    // silently (status 141) before Xlib notices; ignored, the write fails with EPIPE and the
+    // handler above gives its one line and status 1.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 XErrorRecord take_x_error() {

@@ -13,8 +13,9 @@ struct XErrorRecord {
 };
 
 // Installs the collecting handler, and the handler of a lost connection, which prints one line
-// naming the display and ends the process with status 1 (Xlib cannot go on after it). Call once
-// after the display is open.
+// naming the display and ends the process with status 1 (Xlib cannot go on after it); SIGPIPE is
+// ignored so that a write to a closed connection reaches that handler too. Call once after the
+// display is open.
 void install_x_error_handlers();
 
 // The first error since the last take_x_error() or trap, then forgets it.
