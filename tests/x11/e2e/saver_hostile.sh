@@ -22,13 +22,9 @@ segments() { ipcs -m | awk '$1 ~ /^0x/' | wc -l; }
 
 # ended_within SECONDS PID: the process ended within that time; sets exit_status and took_ms.
 ended_within() {
-    local limit_ms=$(($1 * 1000)) pid=$2 start now
+    local pid=$2 start
     start=$(date +%s%N)
-    while kill -0 "$pid" 2>/dev/null; do
-        now=$(date +%s%N)
-        [ $(((now - start) / 1000000)) -lt "$limit_ms" ] || return 1
-        sleep 0.02
-    done
+    wait_until "$1" process_ended "$pid" || return 1
     took_ms=$((($(date +%s%N) - start) / 1000000))
     exit_status=0
     wait "$pid" || exit_status=$?
