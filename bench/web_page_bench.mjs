@@ -5,27 +5,18 @@
 // median and the best round of each scale, in microseconds per frame.
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+
+import { launch_chromium, make_private_environment } from '../tests/web/private_chromium.mjs';
 
 const [page_path, modules, rounds_text] = process.argv.slice(2);
 const rounds = Number(rounds_text || 5);
 const { chromium } = createRequire(path.resolve(modules, 'index.js'))('playwright-core');
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zafimu-web-bench-'));
-for (const [variable, folder] of [['HOME', 'home'], ['XDG_CACHE_HOME', 'cache'],
-                                  ['XDG_CONFIG_HOME', 'config'], ['XDG_DATA_HOME', 'data'],
-                                  ['XDG_RUNTIME_DIR', 'runtime'], ['TMPDIR', 'tmp']]) {
-  fs.mkdirSync(path.join(work, folder), { mode: 0o700 });
-  process.env[variable] = path.join(work, folder);
-}
+const work = make_private_environment('zafimu-web-bench');
 let browser;
 try {
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launch_chromium(chromium);
   const totals = { 1: [], 2: [] };
   for (let round = 1; round <= rounds; ++round) {
     for (const scale of [1, 2]) {

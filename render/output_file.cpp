@@ -140,17 +140,21 @@ OutputIdentity identity_of(const struct stat& status, const std::string& name = 
 
 } // namespace
 
+void OutputFile::note_descriptor(int descriptor) {
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0) {
+        identity_ = identity_of(status);
+        character_device_ = S_ISCHR(status.st_mode);
+    }
+}
+
 bool OutputFile::open_descriptor(int descriptor, std::string& error) {
     if (isatty(descriptor) == 1) {
         close(descriptor);
         error = failure_text(path_, terminal_reason);
         return false;
     }
-    struct stat status {};
-    if (fstat(descriptor, &status) == 0) {
-        identity_ = identity_of(status);
-        character_device_ = S_ISCHR(status.st_mode);
-    }
+    note_descriptor(descriptor);
     stream_ = fdopen(descriptor, "wb");
     if (stream_ == nullptr) {
         error = failure_text(path_, std::strerror(errno));
@@ -217,11 +221,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
             error = failure_text(path, terminal_reason);
             return false;
         }
-        struct stat status {};
-        if (fstat(STDOUT_FILENO, &status) == 0) {
-            identity_ = identity_of(status);
-            character_device_ = S_ISCHR(status.st_mode);
-        }
+        note_descriptor(STDOUT_FILENO);
         stream_ = stdout;
         return true;
     }

@@ -70,6 +70,8 @@ class OutputFile {
     void abandon();
 
   private:
+    // Records what an open descriptor writes to, for the same-file check.
+    void note_descriptor(int descriptor);
     bool open_descriptor(int descriptor, std::string& error);
     bool open_temporary(const std::string& target, const struct stat* existing, std::string& error);
 

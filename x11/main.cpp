@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     const ParsedSaverOptions parsed = parse_saver_options(argc, argv);
     if (!parsed.ok) {
-        print_error_line("zafimu", parsed.error + "; " + saver_synopsis());
+        print_error_line(saver_program, parsed.error + "; " + saver_synopsis());
         return 2;
     }
     if (parsed.show_help) {

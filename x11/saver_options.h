@@ -6,6 +6,9 @@
 
 #include "core/frame_scaling.h"
 
+// The name the saver gives itself in every message.
+constexpr const char* saver_program = "zafimu";
+
 // Where the frames go.
 enum class TargetMode {
     own_window, // a window of its own (the default)

@@ -3,6 +3,7 @@
 #include "x11/x11_errors.h"
 
 #include "posix/error_line.h"
+#include "x11/saver_options.h"
 
 #include <csignal>
 #include <cstdio>
@@ -26,8 +27,9 @@ int record_x_error(Display*, XErrorEvent* event) {
 // Xlib calls this when the connection breaks (the server ended, crashed or dropped us) and
 // exits if it returns; the line says who is speaking, which Xlib's own text does not.
 int report_lost_connection(Display* display) {
-    print_error_line("zafimu", std::string("lost the connection to the X server on display '") +
-                                   DisplayString(display) + "'");
+    print_error_line(saver_program,
+                     std::string("lost the connection to the X server on display '") +
+                         DisplayString(display) + "'");
     _exit(1);
 }
 

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr const char* program = "zafimu";
-
 // ---- Clock and descriptors -------------------------------------------------------------------
 
 // A periodic timer of the frame period; -1 when the period is 0 (frames as fast as they go) or
@@ -193,7 +191,7 @@ void judge_x_errors(Display* display, const SaverWindow& saver, LoopState& state
         return;
     }
     char text[256];
-    print_error_line(program, describe_x_error(display, error, text, sizeof text));
+    print_error_line(saver_program, describe_x_error(display, error, text, sizeof text));
     state.finish(LoopEnd::failed);
 }
 
@@ -277,7 +275,7 @@ LoopEnd run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter
     const int timer = open_frame_timer(options.delay_us);
     LoopState state;
     if (stop_pipe < 0 || (options.delay_us > 0 && timer < 0)) {
-        print_error_line(program,
+        print_error_line(saver_program,
                          std::string("cannot set up the frame timer or signal handling: ") +
                              std::strerror(errno));
         state.finish(LoopEnd::failed);
@@ -307,7 +305,7 @@ LoopEnd run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter
                 scales.push_back(frame.scale);
             std::string error;
             if (!presenter.prepare_scales(scales, error)) {
-                print_error_line(program, error);
+                print_error_line(saver_program, error);
                 state.finish(LoopEnd::failed);
                 break;
             }
@@ -330,7 +328,7 @@ LoopEnd run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter
             {ConnectionNumber(display), POLLIN, 0}, {stop_pipe, POLLIN, 0}, {timer, POLLIN, 0}};
         const nfds_t wait_count = timer >= 0 ? 3 : 2;
         if (poll(waits, wait_count, more_now ? 0 : -1) < 0 && errno != EINTR) {
-            print_error_line(program, std::string("poll: ") + std::strerror(errno));
+            print_error_line(saver_program, std::string("poll: ") + std::strerror(errno));
             state.finish(LoopEnd::failed);
             break;
         }
@@ -394,7 +392,8 @@ int run_x11_saver(const SaverOptions& options) {
     const char* name = options.display_name.empty() ? nullptr : options.display_name.c_str();
     Display* display = XOpenDisplay(name);
     if (display == nullptr) {
-        print_error_line(program, std::string("cannot open display '") + XDisplayName(name) + "'");
+        print_error_line(saver_program,
+                         std::string("cannot open display '") + XDisplayName(name) + "'");
         return 1;
     }
     install_x_error_handlers();
@@ -404,9 +403,9 @@ int run_x11_saver(const SaverOptions& options) {
     std::string error;
     LoopEnd end = LoopEnd::failed;
     if (!open_saver_window(display, options, saver, error))
-        print_error_line(program, error);
+        print_error_line(saver_program, error);
     else if (!presenter.create(display, saver.visual, saver.depth, options.use_shm, error))
-        print_error_line(program, error);
+        print_error_line(saver_program, error);
     else
         end = run_loop(options, saver, presenter, stop_pipe);
 

@@ -9,10 +9,11 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+
+import { launch_chromium, make_private_environment } from './private_chromium.mjs';
 
 const page_path = process.env.ZAFIMU_WEB_PAGE;
 const renderer = process.env.ZAFIMU_RENDER;
@@ -25,16 +26,8 @@ for (const [name, value] of [['ZAFIMU_WEB_PAGE', page_path], ['ZAFIMU_RENDER', r
 const require = createRequire(path.join(process.env.ZAFIMU_NODE_MODULES, 'index.js'));
 const { chromium } = require('playwright-core');
 
-// Everything the browser and this test write goes under one temporary folder: a private home
-// and XDG folders, and TMPDIR, where Playwright makes the browser's fresh profile.
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zafimu-web-test-'));
-for (const [variable, folder] of [['HOME', 'home'], ['XDG_CACHE_HOME', 'cache'],
-                                  ['XDG_CONFIG_HOME', 'config'], ['XDG_DATA_HOME', 'data'],
-                                  ['XDG_RUNTIME_DIR', 'runtime'], ['TMPDIR', 'tmp']]) {
-  const where = path.join(work, folder);
-  fs.mkdirSync(where, { mode: 0o700 });
-  process.env[variable] = where;
-}
+// Everything the browser and this test write goes under one temporary folder.
+const work = make_private_environment('zafimu-web-test');
 
 const page_url = pathToFileURL(page_path).href;
 let browser;
@@ -42,12 +35,7 @@ const requests = [];     // every request any page made, beyond loading the page
 const messages = [];     // every console message and uncaught error
 
 before(async () => {
-  browser = await chromium.launch({
-    executablePath: chromium_path,
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launch_chromium(chromium, chromium_path);
 });
 
 after(async () => {
