@@ -15,11 +15,12 @@ const option* find_option(const option* options, int code) {
     return nullptr;
 }
 
-} // namespace
-
+// The same rule every error line follows: control characters in it written as \xNN.
 std::string option_error(const std::string& message) {
     return printable_line(message);
 }
+
+} // namespace
 
 OptionScanner::OptionScanner(int argc, const char* const* argv, const option* options,
                              OptionSpelling spelling, const char* short_options)

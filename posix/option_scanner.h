@@ -38,6 +38,3 @@ class OptionScanner {
     std::string optstring_;
     std::string error_;
 };
-
-// The same rule every error line follows: control characters in it written as \xNN.
-std::string option_error(const std::string& message);

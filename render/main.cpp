@@ -14,7 +14,6 @@
 #include "render/output_file.h"
 #include "render/progress_bar.h"
 #include "render/render_options.h"
-#include "zafimu_version.h"
 
 #include <cerrno>
 #include <csignal>
@@ -29,7 +28,7 @@ namespace {
 
 // Exit status 1 is kept for "no frame matched"; every error ends with 2.
 int fail(const std::string& message) {
-    print_error_line("zafimu-render", message);
+    print_error_line(render_program, message);
     return 2;
 }
 
@@ -211,17 +210,9 @@ bool render(const RenderOptions& options, Frames& frames, OutputFile* gif_file,
 } // namespace
 
 int main(int argc, char** argv) {
-    ParsedOptions parsed = parse_render_options(argc, argv);
-    if (!parsed.ok)
-        return fail(parsed.error + " (see --help)");
-    if (parsed.show_help) {
-        std::fputs(render_usage(), stdout);
-        return 0;
-    }
-    if (parsed.show_version) {
-        std::puts("zafimu-render " ZAFIMU_VERSION);
-        return 0;
-    }
+    const ParsedCommandLine<RenderOptions> parsed = parse_render_options(argc, argv);
+    if (const std::optional<int> status = answer_without_running(parsed, render_program_texts()))
+        return *status;
     const RenderOptions& options = parsed.options;
     remove_temporary_files_on_stop_signals();
     // A reader of standard output or of a pipe that quits early becomes a write error.

@@ -17,7 +17,7 @@ const KnownOption known_options[] = {
     {"scale", 15, true},
 };
 
-auto fields(const ParsedOptions& p) {
+auto fields(const ParsedCommandLine<RenderOptions>& p) {
     const RenderOptions& o = p.options;
     return std::tie(p.ok, p.show_help, p.show_version, p.error, o.frames, o.bits_per_pixel,
                     o.red_mask, o.green_mask, o.blue_mask, o.raw_path, o.png_path,

@@ -16,7 +16,7 @@ const KnownOption known_options[] = {
     {"scale", 11, true},
 };
 
-auto fields(const ParsedSaverOptions& p) {
+auto fields(const ParsedCommandLine<SaverOptions>& p) {
     const SaverOptions& o = p.options;
     return std::tie(p.ok, p.show_help, p.show_version, p.error, o.target, o.window_id, o.delay_us,
                     o.show_fps, o.fullscreen, o.use_shm, o.frame_limit, o.display_name, o.scale);
