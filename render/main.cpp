@@ -5,6 +5,7 @@
 #include "core/frame_scaling.h"
 #include "core/monotonic_clock.h"
 #include "core/world_setup.h"
+#include "posix/broken_pipe.h"
 #include "posix/error_line.h"
 #include "render/frame_file.h"
 #include "render/frame_image.h"
@@ -16,7 +17,6 @@
 #include "render/render_options.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     const RenderOptions& options = parsed.options;
     remove_temporary_files_on_stop_signals();
     // A reader of standard output or of a pipe that quits early becomes a write error.
-    std::signal(SIGPIPE, SIG_IGN);
+    ignore_broken_pipe();
 
     // Every output is opened before any work, so that one that cannot be written costs nothing.
     std::vector<std::unique_ptr<NamedOutput>> outputs;

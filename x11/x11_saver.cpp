@@ -12,6 +12,7 @@
 #include "core/monotonic_clock.h"
 #include "core/world_geometry.h"
 #include "core/world_setup.h"
+#include "posix/broken_pipe.h"
 #include "posix/error_line.h"
 #include "x11/frame_rate.h"
 #include "x11/stop_signals.h"
@@ -389,6 +390,9 @@ void leave_without_waiting(Display* display, SaverWindow& saver, FramePresenter&
 int run_x11_saver(const SaverOptions& options) {
     // Before the display opens, so that a stop request during set-up also ends the saver.
     const int stop_pipe = install_stop_signals();
+    // A write to a connection the server has closed would otherwise end the saver silently
+    // (status 141) before Xlib notices; now it fails, and the lost-connection handler speaks.
+    ignore_broken_pipe();
     const char* name = options.display_name.empty() ? nullptr : options.display_name.c_str();
     Display* display = XOpenDisplay(name);
     if (display == nullptr) {
@@ -396,7 +400,7 @@ int run_x11_saver(const SaverOptions& options) {
                          std::string("cannot open display '") + XDisplayName(name) + "'");
         return 1;
     }
-    install_x_error_handlers();
+    install_x_error_handlers(saver_program);
 
     SaverWindow saver;
     FramePresenter presenter;
