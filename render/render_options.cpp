@@ -111,6 +111,7 @@ constexpr const char* usage =
     "written in place. A regular file is replaced whole or not at all, by a new\n"
     "file with the old one's mode and, where allowed, owner and group; other hard\n"
     "links keep the old bytes. Binary output never goes to a terminal.\n"
+    "Options go by their full names only (--picture-png, never --pict).\n"
     "Exit status: 0 done, 1 no frame found, 2 an error.\n"
     "Long renders show a progress bar with the time left on standard error when it\n"
     "is a terminal.\n";
@@ -263,7 +264,8 @@ ProgramTexts render_program_texts() {
 ParsedRenderOptions parse_render_options(int argc, const char* const* argv) {
     RenderOptions options;
     GivenFormat given;
-    OptionScanner scanner(argc, argv, long_options, OptionSpelling::double_dash, "h");
+    OptionScanner scanner(argc, argv, long_options, OptionSpelling::double_dash, OptionNames::full,
+                          "h");
     int code = 0;
     const char* value = nullptr;
     while (scanner.next(code, value)) {

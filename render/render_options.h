@@ -30,8 +30,10 @@ struct RenderOptions {
     int scale = 1;           // every output pixel becomes a scale x scale square (1 to 8)
 };
 
-// Reads argv[1..argc-1]. Masks default by depth unless --masks is given; --gif makes the depth 8
-// unless --bpp is given (and refuses any other).
+// Reads argv[1..argc-1]. Long options go by their full names only: a shortened one is a mistake,
+// so that no abbreviation can name a file to write (--pict for --picture-png). Masks default by
+// depth unless --masks is given; --gif makes the depth 8 unless --bpp is given (and refuses any
+// other).
 ParsedCommandLine<RenderOptions> parse_render_options(int argc, const char* const* argv);
 
 // The renderer's name, its usage for --help, and the hint that ends a command-line mistake.

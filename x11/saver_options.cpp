@@ -117,8 +117,8 @@ ProgramTexts saver_program_texts() {
 
 ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
     SaverOptions options;
-    // -name and --name alike, and unique abbreviations of either.
-    OptionScanner scanner(argc, argv, long_options, OptionSpelling::any_dash);
+    OptionScanner scanner(argc, argv, long_options, OptionSpelling::any_dash,
+                          OptionNames::unique_prefix);
     int code = 0;
     const char* value = nullptr;
     while (scanner.next(code, value)) {

@@ -32,8 +32,8 @@ struct SaverOptions {
     std::string display_name;     // empty: $DISPLAY
 };
 
-// Reads argv[1..argc-1]. Every option takes one or two leading dashes; of -root, -window and
-// -window-id the last one given wins.
+// Reads argv[1..argc-1]. Every option takes one or two leading dashes and, as hacks' options do,
+// any unique abbreviation (-fulls); of -root, -window and -window-id the last one given wins.
 ParsedCommandLine<SaverOptions> parse_saver_options(int argc, const char* const* argv);
 
 // Reads a window id in decimal or 0x hex; false unless it is a possible X resource id (1 to

@@ -53,8 +53,9 @@ size_t dashes(const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Unique abbreviations are taken, as hacks take them.
     fuzz_option_parser("zafimu", data, size, parse_saver_options, fields, known_options, dashes,
-                       require_usable);
+                       true, require_usable);
     // Every window id the parser accepts reads back the same in decimal and in hex.
     const ArgumentList arguments("zafimu", data, size);
     for (int i = 1; i < arguments.count(); ++i)

@@ -3,7 +3,8 @@
 # any frame is drawn, the same file twice and two outputs on standard output are refused,
 # --find-frame reads no more than a frame, a stop signal leaves no temporary file and the old file
 # as it was, long names and replaced files' owners are kept, every error is one printable line
-# with its reason, binary data never reaches a terminal, and the progress bar tells the time left.
+# with its reason, a shortened option name is refused rather than taken for another, binary data
+# never reaches a terminal, and the progress bar tells the time left.
 # Usage: render_careless_use.sh ZAFIMU_RENDER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -146,6 +147,17 @@ if [ "$(id -u)" = 0 ]; then
   [ "$(stat -c '%U:%G %a %s' "$dir/frame.raw")" = "$test_user:$test_user 604 1228800" ] ||
     fail "replacing a user's file as root made it $(stat -c '%U:%G %a %s' "$dir/frame.raw")"
 fi
+
+# A shortened option is a mistake, not the option it abbreviates: --pict, which getopt would take
+# for --picture-png, leaves the user's picture as it was.
+fresh
+echo "the user's own picture" >"$dir/mine.png"
+before=$(listing)
+for shortened in "--pict $dir/mine.png" "--pict=$dir/mine.png" "--picture $dir/mine.png"; do
+  run $shortened
+  refused "$shortened" "did you mean --picture-png?"
+done
+echo "the user's own picture" | cmp -s - "$dir/mine.png" || fail "--pict changed mine.png"
 
 # Names with a newline or an escape sequence are shown spelled out, on one line.
 fresh

@@ -138,3 +138,30 @@ TEST(RenderOptions, RefusesBadCommandLinesWithOneLineNamingTheProblem) {
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
     }
 }
+
+TEST(RenderOptions, TakesLongOptionsOnlyByTheirFullNames) {
+    // getopt would read each of these as the option it abbreviates; --pict would then overwrite
+    // mine.png with the embedded picture.
+    struct Case {
+        std::vector<const char*> args;
+        const char* shortened;
+        const char* meant;
+    };
+    const Case cases[] = {
+        {{"--pict", "mine.png"}, "'--pict'", "--picture-png"},
+        {{"--pict=mine.png"}, "'--pict=mine.png'", "--picture-png"},
+        {{"--picture", "mine.png"}, "'--picture'", "--picture-png"},
+        {{"--ra", "a.raw"}, "'--ra'", "--raw"},
+        {{"--frame", "3"}, "'--frame'", "--frames"},
+        {{"--gif", "a.gif", "--gif-d", "4"}, "'--gif-d'", "--gif-delay"},
+        {{"--hel"}, "'--hel'", "--help"},
+        {{"--vers"}, "'--vers'", "--version"},
+        {{"--pict"}, "'--pict'", "--picture-png"}, // also without the value it would need
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine<RenderOptions> parsed = parse(c.args);
+        EXPECT_FALSE(parsed.ok) << c.shortened;
+        EXPECT_EQ(parsed.error,
+                  std::string("unknown option ") + c.shortened + "; did you mean " + c.meant + "?");
+    }
+}

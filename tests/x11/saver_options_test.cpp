@@ -78,6 +78,14 @@ TEST(SaverOptions, ReadsValues) {
     EXPECT_EQ(parse({"-delay", "60000000"}).options.delay_us, 60000000);
 }
 
+TEST(SaverOptions, TakesTheAbbreviationsHacksAccept) {
+    EXPECT_TRUE(parse({"-fulls"}).options.fullscreen);
+    EXPECT_FALSE(parse({"--no-s"}).options.use_shm);
+    EXPECT_EQ(parse({"-del", "0"}).options.delay_us, 0);
+    EXPECT_EQ(parse({"-window-i", "7"}).options.window_id, 7u);
+    EXPECT_TRUE(parse({"-vers"}).show_version);
+}
+
 TEST(SaverOptions, RefusesBadCommandLinesWithOneLine) {
     const std::vector<std::vector<const char*>> bad = {
         {"-bogus"},
