@@ -76,7 +76,7 @@ script -qefc "$RENDER --frames 2 --stream raw" "$work/typescript" >"$work/termin
 pass "--stream refuses to write frames to a terminal"
 
 # The README's animation is what the command under it makes today.
-readme_gif=$(cd "$(dirname "$0")/../.." && pwd)/docs/zafimu.gif
+readme_gif=$(cd "$(dirname "$0")/../../.." && pwd)/docs/zafimu.gif
 "$RENDER" --frames 1800 --every 8 --gif "$work/readme.gif"
 cmp -s "$work/readme.gif" "$readme_gif" || fail "docs/zafimu.gif is not what its command makes now"
 pass "docs/zafimu.gif equals a fresh render"

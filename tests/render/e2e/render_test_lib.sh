@@ -5,8 +5,8 @@
 #   background  set it to a background process's PID; it is ended with the test
 #   fail MESSAGE     counts a failed check and goes on, so one run shows every fault
 #   finish_checks NAME  ends the test: status 1 after any failed check
-source "$(dirname "${BASH_SOURCE[0]}")/../harness/harness.sh" # wait_until
-source "$(dirname "${BASH_SOURCE[0]}")/../harness/test-user.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../harness/harness.sh" # wait_until
+source "$(dirname "${BASH_SOURCE[0]}")/../../harness/test-user.sh"
 test_user_setup
 work=$(mktemp -d)
 background=
