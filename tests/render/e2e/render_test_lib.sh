@@ -1,11 +1,13 @@
-# Shared by the renderer's shell tests. Source it with the renderer's path as the argument:
-#   work        a scratch folder the unprivileged test user can enter, removed at the end
+# Shared by the renderer's end-to-end tests: the harness (tests/harness/harness.sh: waiting and
+# reporting), the test user, and a scratch folder that is also the private home of every program
+# the test starts. Source it; the renderer's path comes from CTest in RENDER. It sets
+#   work        the scratch folder (own_environment), which the unprivileged test user can enter;
+#               removed at the end
 #   render      the renderer, copied into it where that user can run it
 #   test_user, as_user   from tests/harness/test-user.sh
 #   background  set it to a background process's PID; it is ended with the test
-#   fail MESSAGE     counts a failed check and goes on, so one run shows every fault
-#   finish_checks NAME  ends the test: status 1 after any failed check
-source "$(dirname "${BASH_SOURCE[0]}")/../../harness/harness.sh" # wait_until
+: "${RENDER:?}"
+source "$(dirname "${BASH_SOURCE[0]}")/../../harness/harness.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../harness/test-user.sh"
 test_user_setup
 work=$(mktemp -d)
@@ -16,21 +18,8 @@ end_render_test() {
 }
 trap end_render_test EXIT
 chmod 755 "$work"
+own_environment "$work"
 
 render=$work/zafimu-render
-cp "$1" "$render"
+cp "$RENDER" "$render"
 chmod 755 "$render"
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-finish_checks() {
-  if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-  fi
-  echo "all $1 checks passed"
-}
