@@ -20,9 +20,9 @@ std::string option_error(const std::string& message) {
     return printable_line(message);
 }
 
-// The name in an argument such as "--pict=mine.png", without its dashes and value.
+// The name in an argument such as "--pict=mine.png" or "-pict", without its dashes and value.
 std::string given_name(const char* argument) {
-    const char* name = argument + 2;
+    const char* name = argument + (argument[1] == '-' ? 2 : 1);
     return std::string(name, std::strcspn(name, "="));
 }
 
@@ -96,6 +96,8 @@ bool OptionScanner::next(int& code, const char*& value) {
 }
 
 bool OptionScanner::shortened(const char* argument, const option& known) const {
-    return names_ == OptionNames::full && std::strncmp(argument, "--", 2) == 0 &&
+    const char* long_dashes = spelling_ == OptionSpelling::double_dash ? "--" : "-";
+    return names_ == OptionNames::full &&
+           std::strncmp(argument, long_dashes, std::strlen(long_dashes)) == 0 &&
            given_name(argument) != known.name;
 }
