@@ -13,7 +13,7 @@
 #include "core/world_geometry.h"
 #include "core/world_setup.h"
 #include "posix/error_line.h"
-#include "x11/frame_rate.h"
+#include "core/frame_rate.h"
 #include "x11/stop_signals.h"
 #include "x11/x11_errors.h"
 #include "x11/x11_presenter.h"
