@@ -6,15 +6,12 @@
 // steps (events, layout, drawing, waiting), the loop, the way out.
 #include "x11/x11_saver.h"
 
-#include "core/frame.h"
 #include "core/frame_placement.h"
-#include "core/frame_scaling.h"
+#include "core/frame_rate.h"
 #include "core/monotonic_clock.h"
-#include "core/world_geometry.h"
 #include "core/world_setup.h"
 #include "posix/broken_pipe.h"
 #include "posix/error_line.h"
-#include "x11/frame_rate.h"
 #include "x11/stop_signals.h"
 #include "x11/x11_errors.h"
 #include "x11/x11_presenter.h"
@@ -61,30 +58,12 @@ void drain(int descriptor) {
 
 // ---- Layout ----------------------------------------------------------------------------------
 
-// One frame in the window: where it goes and at which scale.
-struct ShownFrame {
-    FramePlacement placement;
-    FrameScale scale;
-};
-
-// Where the window shows frames: one centred on each monitor it spans, else one in its centre;
-// each scaled for its part of the window.
-std::vector<ShownFrame> lay_out_frames(const SaverWindow& saver, int requested_scale) {
-    std::vector<PlacementRect> areas = {{0, 0, saver.width, saver.height}};
-    if (saver.spans_monitors)
-        areas = frame_areas(window_in_root(saver), query_monitors(saver.display));
-    std::vector<ShownFrame> frames;
-    for (const PlacementRect& area : areas) {
-        ShownFrame frame;
-        frame.scale = choose_frame_scale(requested_scale, area.width, area.height);
-        frame.placement =
-            place_frame(area.width, area.height, scaled_length(world_width, frame.scale),
-                        scaled_length(world_height, frame.scale));
-        frame.placement.shown.x += area.x;
-        frame.placement.shown.y += area.y;
-        frames.push_back(frame);
-    }
-    return frames;
+// The parts of the window that show a frame: one centred on each monitor it spans, else the
+// whole window.
+std::vector<PlacementRect> frame_areas_of(const SaverWindow& saver) {
+    if (!saver.spans_monitors)
+        return {{0, 0, saver.width, saver.height}};
+    return frame_areas(window_in_root(saver), query_monitors(saver.display));
 }
 
 // ---- The loop's state ------------------------------------------------------------------------
@@ -100,16 +79,16 @@ enum class LoopEnd {
 enum class FrameWork {
     none,
     show,    // copy the images to the window again (it was exposed)
-    rescale, // fill the scaled images from the frame again (they are new), then show
+    rescale, // bring the scaled images up to date (they are new), then show
     step,    // draw the next frame, then rescale and show
 };
 
 struct LoopState {
     LoopEnd end = LoopEnd::running;
     FrameWork frame = FrameWork::step; // the first frame is drawn at once
-    bool layout_stale = true;  // the window changed: where the frames go is to be worked out
-    bool borders_stale = true; // the window outside the frames needs painting black
-    std::vector<ShownFrame> frames;
+    bool layout_stale = true;         // the window changed: where the frames go is to be worked out
+    bool borders_stale = true;        // the window outside the frames needs painting black
+    std::vector<PlacementRect> shown; // the window rectangles that show frame pixels
     long frames_presented = 0;
 
     bool running() const { return end == LoopEnd::running; }
@@ -206,13 +185,13 @@ XRectangle x_rectangle(const PlacementRect& rect) {
 // Everything outside the frames goes black; the frames themselves are not touched, so they do not
 // flicker.
 void paint_borders(Display* display, const SaverWindow& saver, GC gc,
-                   const std::vector<ShownFrame>& frames) {
+                   const std::vector<PlacementRect>& shown_rects) {
     Region outside = XCreateRegion();
     XRectangle whole = x_rectangle({0, 0, saver.width, saver.height});
     XUnionRectWithRegion(&whole, outside, outside);
-    for (const ShownFrame& frame : frames) {
+    for (const PlacementRect& shown_rect : shown_rects) {
         Region shown = XCreateRegion();
-        XRectangle rect = x_rectangle(frame.placement.shown);
+        XRectangle rect = x_rectangle(shown_rect);
         XUnionRectWithRegion(&rect, shown, shown);
         XSubtractRegion(outside, shown, outside);
         XDestroyRegion(shown);
@@ -239,11 +218,8 @@ void present_frame(const SaverOptions& options, const SaverWindow& saver, FrameP
                    GC gc, XFontStruct* font, FrameRateMeter& meter, LoopState& state) {
     const bool step = state.frame == FrameWork::step;
     if (step)
-        render_frame_into(the_world(), presenter.target(), saver.fit.format);
-    if (state.frame >= FrameWork::rescale)
-        presenter.scale_frame(saver.fit.format);
-    for (const ShownFrame& frame : state.frames)
-        presenter.present(saver.window, gc, frame.placement, frame.scale);
+        presenter.draw(the_world());
+    presenter.show(saver.window, gc);
     state.frame = FrameWork::none;
     if (!step)
         return;
@@ -289,25 +265,23 @@ void update_layout(const SaverOptions& options, const SaverWindow& saver, FrameP
                    LoopState& state) {
     if (!state.layout_stale || !presenter.ready())
         return;
-    state.frames = lay_out_frames(saver, options.scale);
     state.layout_stale = false;
     state.borders_stale = true;
     state.want(FrameWork::rescale);
-    std::vector<FrameScale> scales;
-    for (const ShownFrame& frame : state.frames)
-        scales.push_back(frame.scale);
     std::string error;
-    if (!presenter.prepare_scales(scales, error)) {
+    if (!presenter.fit(frame_areas_of(saver), options.scale, error)) {
         print_error_line(saver_program, error);
         state.finish(LoopEnd::failed);
+        return;
     }
+    state.shown = presenter.shown_rects();
 }
 
 // Drawing: the borders when they are stale, and the frame's work when it is due.
 void draw_due_work(const SaverOptions& options, const SaverWindow& saver, FramePresenter& presenter,
                    LoopResources& resources, LoopState& state) {
     if (state.borders_stale) {
-        paint_borders(saver.display, saver, resources.gc, state.frames);
+        paint_borders(saver.display, saver, resources.gc, state.shown);
         state.borders_stale = false;
     }
     if (drawing_due(state, presenter)) {
@@ -450,7 +424,8 @@ int run_x11_saver(const SaverOptions& options) {
     LoopEnd end = LoopEnd::failed;
     if (!open_saver_window(display, options, saver, error))
         print_error_line(saver_program, error);
-    else if (!presenter.create(display, saver.visual, saver.depth, options.use_shm, error))
+    else if (!presenter.create(display, saver.visual, saver.depth, saver.fit.format,
+                               options.use_shm, error))
         print_error_line(saver_program, error);
     else
         end = run_loop(options, saver, presenter, stop_pipe);
