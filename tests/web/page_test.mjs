@@ -158,20 +158,32 @@ function litPixels(bytes) {
   return lit;
 }
 
-// What the screen shows where the canvas is, in device pixels, decoded by ImageMagick.
-async function screenUnderCanvas(page, ratio) {
+// Whether the screen shows the canvas pixel for pixel: a screenshot of the whole window at device
+// scale, decoded by ImageMagick, holds the canvas's bytes exactly at its place, give or take two
+// device pixels (the browser rounds a place that is not a whole number of device pixels its own
+// way). Returns that place, or null.
+async function findCanvasOnScreen(page, ratio, canvas) {
   const box = await page.evaluate(() => {
     const rect = document.getElementById('frame').getBoundingClientRect();
-    return { x: rect.x, y: rect.y, width: rect.width, height: rect.height };
+    return { x: rect.x, y: rect.y };
   });
   const png = path.join(work, 'screen.png');
-  await page.screenshot({ path: png, clip: box, scale: 'device' });
-  const rgba = execFileSync('convert', [png, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 28 });
-  return {
-    width: Math.round(box.width * ratio),
-    height: Math.round(box.height * ratio),
-    bytes: rgba,
+  await page.screenshot({ path: png, scale: 'device' });
+  const screen = execFileSync('convert', [png, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 28 });
+  const screenWidth = Number(execFileSync('identify', ['-format', '%w', png]));
+  const rowBytes = canvas.width * 4;
+  const shows = (x, y) => {
+    for (let row = 0; row < canvas.height; ++row) {
+      const start = ((y + row) * screenWidth + x) * 4;
+      const shown = screen.subarray(start, start + rowBytes);
+      if (!shown.equals(canvas.bytes.subarray(row * rowBytes, (row + 1) * rowBytes))) return false;
+    }
+    return true;
   };
+  const [x, y] = [Math.round(box.x * ratio), Math.round(box.y * ratio)];
+  for (const dy of [0, 1, -1, 2, -2])
+    for (const dx of [0, 1, -1, 2, -2]) if (shows(x + dx, y + dy)) return { x: x + dx, y: y + dy };
+  return null;
 }
 
 describe('the same frames as zafimu-render', () => {
@@ -224,22 +236,32 @@ describe('the same frames as zafimu-render', () => {
 });
 
 describe('crisp on the screen', () => {
-  // One canvas pixel is one device pixel, so one frame pixel is exactly K x K device pixels.
-  for (const ratio of [1, 2]) {
-    test(`device pixel ratio ${ratio}: the screen shows the canvas pixel for pixel`, async () => {
-      const { page, close } = await openPage('?frame=3000', { width: 1300, height: 980, ratio });
+  // One canvas pixel is one device pixel, so one frame pixel is exactly K x K device pixels. The
+  // fractional ratios give the canvas a CSS size and place that are not whole CSS pixels.
+  const cases = [
+    { ratio: 1, width: 1300, height: 980, scale: 2 },
+    { ratio: 1.25, width: 1100, height: 900, scale: 2 },
+    { ratio: 1.5, width: 1000, height: 800, scale: 2 },
+    { ratio: 2, width: 1300, height: 980, scale: 4 },
+  ];
+  for (const c of cases) {
+    test(`device pixel ratio ${c.ratio}: the screen shows the canvas pixel for pixel`, async () => {
+      const { page, close } = await openPage('?frame=3000', c);
       await waitForFrame(page, 3000);
       const canvas = await readCanvas(page);
-      assert.equal(canvas.width, 640 * 2 * ratio, 'the scale fills the device pixels');
+      assert.equal(canvas.width, 640 * c.scale, 'the scale fills the device pixels');
       const cssWidth = await page.evaluate(
         () => document.getElementById('frame').getBoundingClientRect().width,
       );
-      assert.equal(cssWidth * ratio, canvas.width, 'one canvas pixel per device pixel');
-      const screen = await screenUnderCanvas(page, ratio);
-      assert.equal(screen.width, canvas.width);
-      assert.equal(screen.bytes.length, canvas.bytes.length);
-      assert.ok(screen.bytes.equals(canvas.bytes), 'the screen shows the canvas exactly');
-      if (ratio === 1 && process.env.ZAFIMU_WEB_SCREENSHOT)
+      assert.ok(
+        Math.abs(cssWidth * c.ratio - canvas.width) < 0.1,
+        `one canvas pixel per device pixel: ${cssWidth} CSS pixels wide`,
+      );
+      assert.ok(
+        await findCanvasOnScreen(page, c.ratio, canvas),
+        'the screen shows the canvas exactly',
+      );
+      if (c.ratio === 1 && process.env.ZAFIMU_WEB_SCREENSHOT)
         await page.screenshot({ path: process.env.ZAFIMU_WEB_SCREENSHOT });
       await close();
     });
