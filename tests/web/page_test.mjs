@@ -1,6 +1,6 @@
 // zafimu.html in Debian's chromium, driven by playwright-core: the canvas holds the renderer's
-// frames byte for byte and shows them crisply, the parameters, pacing, full screen, no request,
-// no console message, memory flat while it runs. The tests that count frames use zafimu-measure.html, the
+// frames byte for byte and shows them crisply, the parameters at load and when the fragment
+// changes, pacing, full screen, no request, no console message, memory flat while it runs. The tests that count frames use zafimu-measure.html, the
 // same page with the measuring hook window.zafimu.
 // Environment (CTest sets it): ZAFIMU_WEB_PAGE, ZAFIMU_WEB_MEASURE_PAGE, ZAFIMU_RENDER,
 // ZAFIMU_NODE_MODULES, ZAFIMU_CHROMIUM; optional ZAFIMU_WEB_RUN_SECONDS (the memory run, default
@@ -84,6 +84,13 @@ async function waitForFrame(page, frame) {
 // Waits until the page has fitted its canvas to the window, that is until the module runs.
 async function waitForCanvas(page) {
   await page.waitForFunction(() => document.getElementById('frame').dataset.multiple);
+}
+
+// Changes the page's fragment, as a user editing the address does.
+async function setFragment(page, fragment) {
+  await page.evaluate((hash) => {
+    window.location.hash = hash;
+  }, fragment);
 }
 
 // The canvas's pixels: width, height and bytes red, green, blue, alpha.
@@ -316,6 +323,48 @@ describe('parameters', () => {
     const { page, close } = await openPage('?host=wallpaper&frame=3');
     await waitForFrame(page, 3);
     assertSamePixels(await readCanvas(page), renderFrame(3, 1), 'frame 3');
+    await close();
+  });
+
+  test('a changed fragment is applied at once, as at load', async () => {
+    const { page, close } = await openPage('#frame=20', { width: 1400, height: 1000 });
+    await waitForFrame(page, 20);
+    const steps = [
+      { fragment: 'frame=500', frame: 500, scale: 2, what: 'ahead to frame 500' },
+      { fragment: 'frame=500&scale=3', frame: 500, scale: 3, what: 'frame 500 at scale 3' },
+      { fragment: 'frame=30&scale=3', frame: 30, scale: 3, what: 'back to frame 30' },
+    ];
+    for (const step of steps) {
+      await setFragment(page, step.fragment);
+      await waitForFrame(page, step.frame);
+      await page.waitForFunction(
+        (width) => document.getElementById('frame').width === width,
+        640 * step.scale,
+      );
+      assertSamePixels(await readCanvas(page), renderFrame(step.frame, step.scale), step.what);
+    }
+    // A bad value: the message of a bad address at load, in place of the animation.
+    await setFragment(page, 'frame=abc');
+    await page.waitForFunction(() => document.title === 'zafimu: bad parameter');
+    assert.match(await page.locator('#message').innerText(), /^frame must be a whole number/);
+    assert.ok(await page.locator('#message').isVisible());
+    assert.equal(await page.locator('#frame').isVisible(), false, 'the canvas gives way');
+    // Mended, the page goes on.
+    await setFragment(page, 'frame=40');
+    await waitForFrame(page, 40);
+    assert.equal(await page.locator('#message').isVisible(), false, 'the message is gone');
+    assertSamePixels(await readCanvas(page), renderFrame(40, 2), 'frame 40 after the mend');
+    // Without frame= the animation runs on from there.
+    await setFragment(page, 'fps');
+    await page.waitForFunction(() => document.title === 'zafimu');
+    await page.evaluate(() => {
+      window.shownBefore = document.getElementById('frame').toDataURL();
+    });
+    await page.waitForFunction(
+      () => document.getElementById('frame').toDataURL() !== window.shownBefore,
+      null,
+      { polling: 100, timeout: 5000 },
+    );
     await close();
   });
 

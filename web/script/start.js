@@ -1,5 +1,5 @@
 // The page's life: it reads its address, loads the module, then runs the animation or goes to
-// the frame asked for.
+// the frame asked for, and applies its address again whenever the fragment changes.
 
 import { hasWebAssembly, loadAnimation } from './animation.js';
 import { CanvasView } from './canvas-view.js';
@@ -17,6 +17,7 @@ export function start() {
   const applyAddress = () =>
     page.apply(readParameters(window.location.search, window.location.hash));
   applyAddress();
+  window.addEventListener('hashchange', applyAddress);
   watchDisplayArea(document.documentElement, (area) => page.setArea(area));
   listenForFullScreen();
   return page;
@@ -39,7 +40,7 @@ class Page {
     this.onFirstArea();
   }
 
-  // Applies settings from readParameters:
+  // Applies settings from readParameters, at the start and after each change of the fragment:
   // the messages of a bad value, else the scale, the frame-rate display and then the frame asked
   // for, or the animation running on from the frame it is at.
   async apply(settings) {
