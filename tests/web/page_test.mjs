@@ -1,6 +1,7 @@
 // zafimu.html in Debian's chromium, driven by playwright-core: the canvas holds the renderer's
 // frames byte for byte and shows them crisply, the parameters at load and when the fragment
-// changes, pacing, full screen, no request, no console message, memory flat while it runs. The tests that count frames use zafimu-measure.html, the
+// changes, the progress of a long trip to a frame, pacing, full screen, no request, no console
+// message, memory flat while it runs. The tests that count frames use zafimu-measure.html, the
 // same page with the measuring hook window.zafimu.
 // Environment (CTest sets it): ZAFIMU_WEB_PAGE, ZAFIMU_WEB_MEASURE_PAGE, ZAFIMU_RENDER,
 // ZAFIMU_NODE_MODULES, ZAFIMU_CHROMIUM; optional ZAFIMU_WEB_RUN_SECONDS (the memory run, default
@@ -388,6 +389,33 @@ describe('without JavaScript', () => {
     await page.goto(pageUrl);
     assert.match(await page.locator('body').innerText(), /needs JavaScript/);
     await context.close();
+  });
+});
+
+describe('going to a far frame', () => {
+  test('shows the frames passed and the progress, and a click and f still work', async () => {
+    const { page, close } = await openPage('?frame=1000000');
+    const text = page.locator('#progress p');
+    await text.waitFor({ state: 'visible' });
+    const progressPattern =
+      /^Going to frame 1,000,000: at ([\d,]+) \(\d+\.\d%\), about \d+ (minutes|hours) left\.$/;
+    const framesOf = (report) => Number(report.match(progressPattern)[1].replace(/,/g, ''));
+    const first = await text.innerText();
+    assert.match(first, progressPattern);
+    const firstCanvas = await readCanvas(page);
+    await page.mouse.click(300, 200);
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('f');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.waitForFunction(
+      (report) => document.querySelector('#progress p').textContent !== report,
+      first,
+    );
+    const later = await text.innerText();
+    assert.ok(framesOf(later) > framesOf(first), `from "${first}" to "${later}"`);
+    assert.ok(!(await readCanvas(page)).bytes.equals(firstCanvas.bytes), 'the frames passed show');
+    assert.match(await page.title(), /^zafimu: going to frame 1000000 \(\d+%\)$/);
+    await close();
   });
 });
 

@@ -9,6 +9,7 @@ import { listenForFullScreen } from './full-screen.js';
 import { goToFrame } from './go-to-frame.js';
 import { clearMessage, showMessage } from './messages.js';
 import { readParameters, usage } from './parameters.js';
+import { ProgressDisplay } from './progress-display.js';
 import { RefreshLoop } from './refresh-loop.js';
 
 // Starts the page; returns it, for the measuring hook.
@@ -28,6 +29,7 @@ class Page {
     this.view = new CanvasView(document.getElementById('frame'));
     this.meter = new FrameRateMeter(document.getElementById('fps'));
     this.loop = new RefreshLoop(this.view, this.meter);
+    this.progress = new ProgressDisplay(document.getElementById('progress'));
     this.animation = null;
     this.loading = null; // a new animation on its way
     this.stopTrip = () => {}; // stops the trip to a frame under way
@@ -46,6 +48,7 @@ class Page {
   async apply(settings) {
     const applied = ++this.applied;
     this.stopTrip();
+    this.progress.hide();
     if (settings.error || settings.frame !== null) this.loop.stop();
     if (settings.error) {
       this.view.setHidden(true);
@@ -105,16 +108,19 @@ class Page {
     this.loop.start(animation);
   }
 
-  // Steps to frame `target`, with the progress in the title, then shows it and says so there.
+  // Steps to frame `target`, showing the frames passed and the progress, then shows it and says
+  // so in the title.
   goTo(animation, target) {
     document.title = `zafimu: going to frame ${target}`;
     delete document.documentElement.dataset.frame;
     this.stopTrip = goToFrame(animation, target, {
-      onSlice: ({ frame }) => {
-        document.title = `zafimu: going to frame ${target} (${Math.floor((100 * frame) / target)}%)`;
+      onSlice: (report) => {
+        this.view.draw();
+        this.progress.show(report);
       },
       onArrive: () => {
         this.stopTrip = () => {};
+        this.progress.hide();
         this.view.draw();
         document.title = `zafimu: frame ${target}`;
         document.documentElement.dataset.frame = String(target);
