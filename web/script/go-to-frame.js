@@ -15,7 +15,9 @@ export function goToFrame(animation, target, { onSlice, onArrive }) {
   // A message to itself runs the next slice as soon as the page has handled its input and drawn,
   // without the delay that the browser adds to a chain of timeouts.
   const channel = new MessageChannel();
+  let stopped = false;
   const slice = () => {
+    if (stopped) return;
     const sliceStart = performance.now();
     let remaining = target - animation.frameNumber;
     let stepped = 0;
@@ -36,5 +38,8 @@ export function goToFrame(animation, target, { onSlice, onArrive }) {
   };
   channel.port1.onmessage = slice;
   channel.port2.postMessage(null);
-  return () => channel.port1.close();
+  return () => {
+    stopped = true;
+    channel.port1.close();
+  };
 }
