@@ -12,28 +12,23 @@
 void render_frame_into(ParticleWorld& world, const FrameTarget& target,
                        const PixelFormatInfo& format);
 
-// A world-sized frame in memory that a front end owns, drawn frame after frame. It remembers the
-// pixels each drawing lit, so that the next drawing clears only those instead of the whole frame,
-// and so that a ShownFrame (core/shown_frame.h) rewrites only the squares that changed.
-//
-// A lit pixel is one under a particle that is not black: every other pixel of a drawing is 0, as
-// the walls are black. Between drawings the memory must not change (the front end may read it,
-// and a display server may copy it).
+// A world-sized frame in memory that a front end owns, drawn frame after frame and counted, so
+// that a ShownFrame (core/shown_frame.h) can tell a new drawing from one it has shown. Between
+// drawings the memory must not change (the front end may read it, and a display server may copy
+// it).
 class SteppedFrame {
   public:
     // A frame in memory of its own, in `format`, rows packed at 640 x bytes per pixel.
     explicit SteppedFrame(const PixelFormatInfo& format);
 
     // A frame in the caller's memory, which must hold the world's 640 x 480 pixels at
-    // `memory.pitch` and outlive this object. Its contents count as unknown: the first drawing
-    // clears it whole.
+    // `memory.pitch` and outlive this object.
     SteppedFrame(const FrameTarget& memory, const PixelFormatInfo& format);
 
     SteppedFrame(const SteppedFrame&) = delete;
     SteppedFrame& operator=(const SteppedFrame&) = delete;
 
-    // The next drawing: clears what the last one lit (everything, the first time), then steps the
-    // world into the memory. Afterwards the memory holds exactly what render_frame_into would.
+    // The next drawing: render_frame_into the memory.
     void draw(ParticleWorld& world);
 
     const FrameTarget& target() const { return target_; }
@@ -42,30 +37,9 @@ class SteppedFrame {
     // Drawings made so far; 0 before the first.
     uint64_t drawings() const { return drawings_; }
 
-    // The pixels the last drawing lit, each once, as y * 640 + x.
-    const std::vector<uint32_t>& lit() const { return lit_[current_]; }
-
-    // The pixels the drawing before it lit; only meaningful when drawings() is 2 or more, and
-    // cleared_whole() is false.
-    const std::vector<uint32_t>& lit_before() const { return lit_[current_ ^ 1]; }
-
-    // True when the last drawing cleared the whole frame (the first one): then lit_before() does
-    // not cover every pixel that changed.
-    bool cleared_whole() const { return cleared_whole_; }
-
   private:
-    void clear_whole();
-    void clear_lit();
-    void note_lit(const ParticleWorld& world);
-
     std::vector<uint8_t> own_memory_;
     FrameTarget target_;
     PixelFormatInfo format_;
     uint64_t drawings_ = 0;
-    bool cleared_whole_ = true;
-    std::vector<uint32_t> lit_[2];
-    int current_ = 0;
-    // One bit per pixel, set while note_lit() lists it, so that a pixel under several particles
-    // is listed once.
-    std::vector<uint64_t> listed_;
 };

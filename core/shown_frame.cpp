@@ -1,6 +1,6 @@
 // The frame as shown in an area; see shown_frame.h.
 //
-// Sections: whole image | changed squares | ShownFrame
+// Sections: pixels | whole image | changed squares | ShownFrame
 #include "core/shown_frame.h"
 
 #include "core/world_geometry.h"
@@ -10,6 +10,8 @@
 #include <cstring>
 
 namespace {
+
+// ---- pixels ------------------------------------------------------------------------------------
 
 // Pixel values low byte first, as the pixel encoding stores them; the width is a constant, so
 // these compile to single loads and stores.
@@ -28,6 +30,16 @@ template <uint32_t BytesPerPixel> void store(uint8_t* address, uint32_t value) {
 const uint8_t* frame_pixel(const FrameTarget& frame, uint32_t x, uint32_t y, uint32_t bytes) {
     return frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch + size_t{x} * bytes;
 }
+
+// The frame pixels under the image and the copy of their values as the image shows them.
+struct ShownCopy {
+    uint32_t left, top, columns, rows; // in frame pixels
+    uint8_t* bytes;                    // rows of columns x bytes per pixel
+
+    uint8_t* row(uint32_t y, uint32_t bytes_per_pixel) const {
+        return bytes + size_t{y} * columns * bytes_per_pixel;
+    }
+};
 
 // ---- whole image -------------------------------------------------------------------------------
 
@@ -63,50 +75,84 @@ void enlarge_whole(const FrameTarget& frame, const FrameLayout& layout, const Fr
     }
 }
 
+void copy_shown_pixels(const FrameTarget& frame, uint32_t bytes_per_pixel, const ShownCopy& copy) {
+    for (uint32_t y = 0; y < copy.rows; ++y)
+        std::memcpy(copy.row(y, bytes_per_pixel),
+                    frame_pixel(frame, copy.left, copy.top + y, bytes_per_pixel),
+                    size_t{copy.columns} * bytes_per_pixel);
+}
+
 // ---- changed squares ---------------------------------------------------------------------------
 
-// Writes the square of frame pixel `index` (y * 640 + x) with its value now, cut to the image.
+// The first offset from `from` on, before `end`, where the two rows differ; `end` when none.
+// Eight bytes at a time: most of a frame is black in both.
+size_t next_difference(const uint8_t* a, const uint8_t* b, size_t from, size_t end) {
+    for (; from + 8 <= end; from += 8) {
+        uint64_t left = 0;
+        uint64_t right = 0;
+        std::memcpy(&left, a + from, 8);
+        std::memcpy(&right, b + from, 8);
+        if (left != right)
+            break;
+    }
+    while (from < end && a[from] == b[from])
+        ++from;
+    return from;
+}
+
+// Writes the square of frame pixel (frame_x, frame_y), cut to the image.
 template <uint32_t BytesPerPixel>
-void write_square(const FrameTarget& frame, const FrameLayout& layout, const FrameTarget& image,
-                  uint32_t index, uint32_t set_bits) {
+void write_square(const FrameLayout& layout, const FrameTarget& image, uint32_t frame_x,
+                  uint32_t frame_y, uint32_t value) {
     const int k = layout.scale.multiple;
-    const uint32_t frame_x = index % world_width;
-    const uint32_t frame_y = index / world_width;
     const int left = std::max(static_cast<int>(frame_x) * k - layout.source_x, 0);
     const int top = std::max(static_cast<int>(frame_y) * k - layout.source_y, 0);
     const int right = std::min(static_cast<int>(frame_x + 1) * k - layout.source_x,
                                static_cast<int>(image.width));
     const int bottom = std::min(static_cast<int>(frame_y + 1) * k - layout.source_y,
                                 static_cast<int>(image.height));
-    if (left >= right || top >= bottom)
-        return;
-    const uint32_t value =
-        load<BytesPerPixel>(frame_pixel(frame, frame_x, frame_y, BytesPerPixel)) | set_bits;
-    for (int y = top; y < bottom; ++y) {
-        uint8_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.pitch;
-        for (int x = left; x < right; ++x)
-            store<BytesPerPixel>(row + static_cast<size_t>(x) * BytesPerPixel, value);
+    uint8_t pixel[BytesPerPixel];
+    store<BytesPerPixel>(pixel, value);
+    uint8_t* row = image.pixels + static_cast<std::ptrdiff_t>(top) * image.pitch +
+                   static_cast<size_t>(left) * BytesPerPixel;
+    for (int y = top; y < bottom; ++y, row += image.pitch)
+        for (int x = 0; x < right - left; ++x)
+            std::memcpy(row + static_cast<size_t>(x) * BytesPerPixel, pixel, BytesPerPixel);
+}
+
+// Compares the frame with the copy of what the image shows, row by row, and writes the squares
+// of the pixels that differ, taking their new values into the copy. A frame of single particles
+// on black changes in few places, so this writes far less than the whole image, and reads the
+// two frames in order, as the processor likes best.
+template <uint32_t BytesPerPixel>
+void enlarge_changes(const FrameTarget& frame, const FrameLayout& layout, const FrameTarget& image,
+                     uint32_t set_bits, const ShownCopy& copy) {
+    const size_t row_bytes = size_t{copy.columns} * BytesPerPixel;
+    for (uint32_t y = 0; y < copy.rows; ++y) {
+        const uint32_t frame_y = copy.top + y;
+        const uint8_t* now = frame_pixel(frame, copy.left, frame_y, BytesPerPixel);
+        uint8_t* shown = copy.row(y, BytesPerPixel);
+        for (size_t offset = next_difference(now, shown, 0, row_bytes); offset < row_bytes;
+             offset = next_difference(now, shown, offset, row_bytes)) {
+            const size_t pixel = offset / BytesPerPixel * BytesPerPixel;
+            std::memcpy(shown + pixel, now + pixel, BytesPerPixel);
+            const auto frame_x = copy.left + static_cast<uint32_t>(pixel / BytesPerPixel);
+            write_square<BytesPerPixel>(layout, image, frame_x, frame_y,
+                                        load<BytesPerPixel>(now + pixel) | set_bits);
+            offset = pixel + BytesPerPixel;
+        }
     }
 }
 
-// A pixel the drawing before lit is black now or lit again; one it lights is lit: rewriting both
-// with their values now leaves every square as the whole image would be.
 template <uint32_t BytesPerPixel>
-void enlarge_changes(const SteppedFrame& frame, const FrameLayout& layout, const FrameTarget& image,
-                     uint32_t set_bits) {
-    for (const uint32_t index : frame.lit_before())
-        write_square<BytesPerPixel>(frame.target(), layout, image, index, set_bits);
-    for (const uint32_t index : frame.lit())
-        write_square<BytesPerPixel>(frame.target(), layout, image, index, set_bits);
-}
-
-template <uint32_t BytesPerPixel>
-void enlarge(const SteppedFrame& frame, const FrameLayout& layout, const FrameTarget& image,
-             uint32_t set_bits, bool changes_only) {
-    if (changes_only)
-        enlarge_changes<BytesPerPixel>(frame, layout, image, set_bits);
-    else
-        enlarge_whole<BytesPerPixel>(frame.target(), layout, image, set_bits);
+void enlarge(const FrameTarget& frame, const FrameLayout& layout, const FrameTarget& image,
+             uint32_t set_bits, bool changes_only, const ShownCopy& copy) {
+    if (changes_only) {
+        enlarge_changes<BytesPerPixel>(frame, layout, image, set_bits, copy);
+        return;
+    }
+    enlarge_whole<BytesPerPixel>(frame, layout, image, set_bits);
+    copy_shown_pixels(frame, BytesPerPixel, copy);
 }
 
 void set_bits_everywhere(const FrameTarget& image, uint32_t bytes_per_pixel, uint32_t set_bits) {
@@ -126,17 +172,29 @@ void set_bits_everywhere(const FrameTarget& image, uint32_t bytes_per_pixel, uin
 void ShownFrame::fit(int requested_scale, int area_width, int area_height) {
     layout_ = lay_out_frame(requested_scale, area_width, area_height);
     forget_image();
+    // The frame pixels under the image: a square cut at an edge still counts.
+    const int k = layout_.scale.multiple;
+    if (layout_.scale.divisor > 1 || image_width() <= 0 || image_height() <= 0) {
+        shown_left_ = shown_top_ = shown_columns_ = shown_rows_ = 0;
+    } else {
+        shown_left_ = static_cast<uint32_t>(layout_.source_x / k);
+        shown_top_ = static_cast<uint32_t>(layout_.source_y / k);
+        shown_columns_ =
+            static_cast<uint32_t>((layout_.source_x + image_width() + k - 1) / k) - shown_left_;
+        shown_rows_ =
+            static_cast<uint32_t>((layout_.source_y + image_height() + k - 1) / k) - shown_top_;
+    }
+    shown_copy_.clear();
+    shown_copy_.shrink_to_fit();
 }
 
 void ShownFrame::update(const SteppedFrame& frame, const FrameTarget& image, uint32_t set_bits) {
     const uint32_t bytes = frame.format().bytes_per_pixel;
-    if (frame.drawings() == 0 || bytes < 1 || bytes > 4)
+    if (frame.drawings() == 0 || bytes < 1 || bytes > 4 || shows_drawing_ == frame.drawings())
         return;
     FrameTarget shown = image;
     shown.width = std::min<uint32_t>(image.width, static_cast<uint32_t>(image_width()));
     shown.height = std::min<uint32_t>(image.height, static_cast<uint32_t>(image_height()));
-    if (shows_drawing_ == frame.drawings())
-        return; // already up to date
     if (layout_.scale.divisor > 1) {
         // Only an area smaller than the frame reduces it, so the whole frame shows, and a reduced
         // image is small enough to redo every time.
@@ -144,20 +202,22 @@ void ShownFrame::update(const SteppedFrame& frame, const FrameTarget& image, uin
         if (set_bits != 0)
             set_bits_everywhere(shown, bytes, set_bits);
     } else {
-        const bool changes_only =
-            shows_drawing_ != 0 && !frame.cleared_whole() && shows_drawing_ + 1 == frame.drawings();
+        const bool changes_only = shows_drawing_ != 0;
+        shown_copy_.resize(size_t{shown_columns_} * shown_rows_ * bytes);
+        const ShownCopy copy{shown_left_, shown_top_, shown_columns_, shown_rows_,
+                             shown_copy_.data()};
         switch (bytes) {
         case 1:
-            enlarge<1>(frame, layout_, shown, set_bits, changes_only);
+            enlarge<1>(frame.target(), layout_, shown, set_bits, changes_only, copy);
             break;
         case 2:
-            enlarge<2>(frame, layout_, shown, set_bits, changes_only);
+            enlarge<2>(frame.target(), layout_, shown, set_bits, changes_only, copy);
             break;
         case 3:
-            enlarge<3>(frame, layout_, shown, set_bits, changes_only);
+            enlarge<3>(frame.target(), layout_, shown, set_bits, changes_only, copy);
             break;
         default:
-            enlarge<4>(frame, layout_, shown, set_bits, changes_only);
+            enlarge<4>(frame.target(), layout_, shown, set_bits, changes_only, copy);
             break;
         }
     }

@@ -1,7 +1,8 @@
 // The frame as shown in an area: the one owner, for every front end, of the scale the frame is
 // shown at, where it goes, and the image that shows it. A front end fits it to its area, hands it
 // the image memory, and puts the image where the layout says; the image holds only the part of
-// the scaled frame that shows, and each frame rewrites only the squares whose pixels changed.
+// the scaled frame that shows, and each frame rewrites only the squares whose pixels changed (it
+// keeps a copy of the frame pixels under the image to find them).
 //
 //   front end                                          ShownFrame
 //   fit(requested scale, area)               ───────►  layout(): scale, shown rectangle, source
@@ -16,6 +17,7 @@
 #include "core/pixel_encoding.h"
 
 #include <cstdint>
+#include <vector>
 
 class ShownFrame {
   public:
@@ -36,10 +38,10 @@ class ShownFrame {
 
     // Brings `image` up to date with `frame`'s last drawing. `image` holds image_width() x
     // image_height() pixels in the frame's format, at its own pitch; `set_bits` is or'ed into every
-    // pixel written (a canvas's opaque alpha, say). When the image shows the drawing before (the
-    // last update was of the same frame's previous drawing), only the squares of the pixels that
-    // changed are written; otherwise, and whenever the frame is reduced, the whole image. An image
-    // shows the drawings of one SteppedFrame: before it shows another, forget_image().
+    // pixel written (a canvas's opaque alpha, say). Once the image shows a drawing, later updates
+    // write only the squares of the pixels that differ from it; the first update after fit() or
+    // forget_image(), and every update of a reduced frame, write the whole image. An image shows
+    // the drawings of one SteppedFrame: before it shows another, forget_image().
     void update(const SteppedFrame& frame, const FrameTarget& image, uint32_t set_bits = 0);
 
     // The image lost its contents (new memory, a lost surface): the next update() writes it whole.
@@ -48,4 +50,11 @@ class ShownFrame {
   private:
     FrameLayout layout_;
     uint64_t shows_drawing_ = 0; // the frame's drawing the image shows; 0: unknown contents
+    // The frame pixels under the image (columns from shown_left_, rows from shown_top_) as the
+    // image shows them, in the frame's format, so that each update finds what changed.
+    uint32_t shown_left_ = 0;
+    uint32_t shown_top_ = 0;
+    uint32_t shown_columns_ = 0;
+    uint32_t shown_rows_ = 0;
+    std::vector<uint8_t> shown_copy_;
 };

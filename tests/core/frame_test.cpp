@@ -1,8 +1,6 @@
-// Whole frames: the first step after set-up, clearing, frames that never change, and frames that
-// clear only what the last one lit.
+// Whole frames: the first step after set-up, clearing, and frames that never change.
 #include "core/frame.h"
 
-#include "core/picture.h"
 #include "core/world_setup.h"
 #include "tests/core/test_world.h"
 
@@ -137,47 +135,4 @@ TEST(StepWorld, PlotsOnlyInsideATargetSmallerThanTheWorld) {
     EXPECT_EQ(t.pixel_at(10, 10), 0xC80909u);
     EXPECT_EQ(t.pixel_at(400, 10), 0u);
     EXPECT_EQ(t.pixel_at(10, 300), 0u);
-}
-
-// A frame in the caller's memory, with row padding and leftovers from before, drawn beside a
-// frame that render_frame_into clears whole: every drawing gives the same pixels, the padding is
-// never written, and the lit list names every pixel that is not black, each once.
-TEST(SteppedFrame, EachDrawingIsTheFrameAFullClearGives) {
-    for (const DepthCase& depth : depths) {
-        SCOPED_TRACE(depth.name);
-        TestWorld stepped, cleared;
-        setup_world(*stepped.world, *stepped.pools, embedded_picture());
-        setup_world(*cleared.world, *cleared.pools, embedded_picture());
-        PixelFormatInfo format;
-        derive_pixel_format(format, depth.bits, depth.red, depth.green, depth.blue);
-        const uint32_t bpp = format.bytes_per_pixel;
-        const int32_t pitch = static_cast<int32_t>(640 * bpp + 6);
-        std::vector<uint8_t> memory(static_cast<size_t>(pitch) * 480, 0x77);
-        std::vector<uint8_t> reference(memory.size(), 0x77);
-        SteppedFrame frame({memory.data(), pitch, 640, 480}, format);
-        const FrameTarget reference_target{reference.data(), pitch, 640, 480};
-        for (int drawing = 1; drawing <= 40; ++drawing) {
-            // Frames stepped without drawing (a display slower than the animation) in between.
-            if (drawing == 20)
-                for (int skipped = 0; skipped < 500; ++skipped) {
-                    step_world(*stepped.world, FrameTarget{}, PixelFormatInfo{});
-                    step_world(*cleared.world, FrameTarget{}, PixelFormatInfo{});
-                }
-            frame.draw(*stepped.world);
-            render_frame_into(*cleared.world, reference_target, format);
-            ASSERT_EQ(memory, reference) << "drawing " << drawing;
-            ASSERT_EQ(frame.drawings(), static_cast<uint64_t>(drawing));
-            ASSERT_EQ(frame.cleared_whole(), drawing == 1);
-
-            std::vector<int> listed(640 * 480, 0);
-            for (const uint32_t index : frame.lit())
-                ASSERT_EQ(++listed[index], 1) << "pixel " << index << " listed twice";
-            for (uint32_t index = 0; index < 640 * 480; ++index) {
-                const uint8_t* pixel = memory.data() + (index / 640) * pitch + (index % 640) * bpp;
-                if (load_pixel(pixel, bpp) != 0) {
-                    ASSERT_EQ(listed[index], 1) << "lit pixel " << index << " not listed";
-                }
-            }
-        }
-    }
 }

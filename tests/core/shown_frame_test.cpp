@@ -167,9 +167,9 @@ TEST(ShownFrame, ReducedImageKeepsEachBlocksBrightestPixel) {
     }
 }
 
-// An update that finds the image behind by more than one drawing, or told its contents are
-// lost, or refitted, writes it whole; squares alone would leave what the image held.
-TEST(ShownFrame, WritesWholeWhenTheImageMayNotShowTheDrawingBefore) {
+// The image stays exact when drawings went by without an update, and is written whole when its
+// contents are lost or it is refitted: squares alone would leave what the image held.
+TEST(ShownFrame, StaysExactAfterSkippedDrawingsLostContentsAndRefits) {
     const struct {
         const char* what;
         void (*between)(ShownFrame&, Animation&, Image&);
