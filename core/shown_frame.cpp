@@ -190,6 +190,9 @@ void ShownFrame::fit(int requested_scale, int area_width, int area_height,
         static_cast<uint32_t>((layout_.source_x + layout_.shown.width + k - 1) / k) - shown_left_;
     shown_rows_ =
         static_cast<uint32_t>((layout_.source_y + layout_.shown.height + k - 1) / k) - shown_top_;
+    // Room for the copy at any depth now, so that update() never allocates (the page hands its
+    // module's memory to the browser between the two).
+    shown_copy_.assign(size_t{shown_columns_} * shown_rows_ * sizeof(uint32_t), 0);
     if (enlargement == Enlargement::by_viewer) {
         // The image holds those frame pixels once each; shown k times, its first square starts
         // where the shown part's first, cut, square would.
@@ -218,7 +221,6 @@ void ShownFrame::update(const SteppedFrame& frame, const FrameTarget& image, uin
             set_bits_everywhere(shown, bytes, set_bits);
     } else {
         const bool changes_only = shows_drawing_ != 0;
-        shown_copy_.resize(size_t{shown_columns_} * shown_rows_ * bytes);
         const ShownCopy copy{shown_left_, shown_top_, shown_columns_, shown_rows_,
                              shown_copy_.data()};
         switch (bytes) {

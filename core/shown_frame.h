@@ -55,7 +55,8 @@ class ShownFrame {
     // pixel written (a canvas's opaque alpha, say). Once the image shows a drawing, later updates
     // write only the squares of the pixels that differ from it; the first update after fit() or
     // forget_image(), and every update of a reduced frame, write the whole image. An image shows
-    // the drawings of one SteppedFrame: before it shows another, forget_image().
+    // the drawings of one SteppedFrame: before it shows another, forget_image(). Allocates
+    // nothing: fit() does.
     void update(const SteppedFrame& frame, const FrameTarget& image, uint32_t set_bits = 0);
 
     // The image lost its contents (new memory, a lost surface): the next update() writes it whole.

@@ -137,6 +137,14 @@ function renderFrame(frame, scale) {
 
 // Compares canvas pixels (red, green, blue, alpha) with renderer pixels (blue, green, red, 0):
 // every colour byte exactly, every alpha 255.
+// The rectangle `shown` of a 32-bit raw frame `width` pixels wide.
+function cropRaw(raw, width, shown) {
+  const rows = [];
+  for (let y = shown.y; y < shown.y + shown.height; ++y)
+    rows.push(raw.subarray((y * width + shown.x) * 4, (y * width + shown.x + shown.width) * 4));
+  return Buffer.concat(rows);
+}
+
 function assertSamePixels(canvas, raw, what) {
   assert.equal(canvas.bytes.length, raw.length, what + ': size');
   let differing = 0;
@@ -227,6 +235,8 @@ describe('the same frames as zafimu-render', () => {
       scale: 2,
       width: 640,
       height: 480,
+      // Only the middle 640x480 of the 1280x960 frame is on the canvas.
+      shown: { x: 320, y: 240, width: 640, height: 480 },
     },
   ];
   for (const c of cases) {
@@ -234,9 +244,14 @@ describe('the same frames as zafimu-render', () => {
       const { page, close } = await openPage(c.suffix, c);
       await waitForFrame(page, c.frame);
       const canvas = await readCanvas(page);
-      assert.equal(canvas.width, 640 * c.scale);
-      assert.equal(canvas.height, 480 * c.scale);
-      assertSamePixels(canvas, renderFrame(c.frame, c.scale), c.name);
+      const shown = c.shown ?? { x: 0, y: 0, width: 640 * c.scale, height: 480 * c.scale };
+      assert.equal(canvas.width, shown.width);
+      assert.equal(canvas.height, shown.height);
+      assertSamePixels(
+        canvas,
+        cropRaw(renderFrame(c.frame, c.scale), 640 * c.scale, shown),
+        c.name,
+      );
       assert.ok(litPixels(canvas.bytes) > 0, 'particles are drawn');
       await close();
     });
