@@ -137,6 +137,18 @@ function renderFrame(frame, scale) {
 
 // Compares canvas pixels (red, green, blue, alpha) with renderer pixels (blue, green, red, 0):
 // every colour byte exactly, every alpha 255.
+// The part of the frame at `scale` that an area of `width` x `height` device pixels shows: the
+// middle of a frame larger than the area (centred with halving toward zero, as the core does).
+function shownPart(scale, width, height) {
+  const [frameWidth, frameHeight] = [640 * scale, 480 * scale];
+  return {
+    x: Math.max(0, -Math.trunc((width - frameWidth) / 2)),
+    y: Math.max(0, -Math.trunc((height - frameHeight) / 2)),
+    width: Math.min(frameWidth, width),
+    height: Math.min(frameHeight, height),
+  };
+}
+
 // The rectangle `shown` of a 32-bit raw frame `width` pixels wide.
 function cropRaw(raw, width, shown) {
   const rows = [];
@@ -236,7 +248,7 @@ describe('the same frames as zafimu-render', () => {
       width: 640,
       height: 480,
       // Only the middle 640x480 of the 1280x960 frame is on the canvas.
-      shown: { x: 320, y: 240, width: 640, height: 480 },
+      shown: shownPart(2, 640, 480),
     },
   ];
   for (const c of cases) {
@@ -353,11 +365,14 @@ describe('parameters', () => {
     for (const step of steps) {
       await setFragment(page, step.fragment);
       await waitForFrame(page, step.frame);
+      // The canvas holds the part that shows: at scale 3, the middle of the frame.
+      const shown = shownPart(step.scale, 1400, 1000);
       await page.waitForFunction(
         (width) => document.getElementById('frame').width === width,
-        640 * step.scale,
+        shown.width,
       );
-      assertSamePixels(await readCanvas(page), renderFrame(step.frame, step.scale), step.what);
+      const frame = cropRaw(renderFrame(step.frame, step.scale), 640 * step.scale, shown);
+      assertSamePixels(await readCanvas(page), frame, step.what);
     }
     // A bad value: the message of a bad address at load, in place of the animation.
     await setFragment(page, 'frame=abc');
