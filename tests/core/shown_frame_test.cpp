@@ -212,4 +212,37 @@ TEST(ShownFrame, ShowsTheFrameItselfOnlyAtOneToOne) {
     EXPECT_FALSE(shown.shows_frame_itself());
 }
 
+// Enlarged by the viewer, the image holds the frame pixels under the shown part; enlarged k times
+// and put at (image_x, image_y), it shows in layout().shown exactly what an image enlarged in
+// itself shows there.
+TEST(ShownFrame, AnImageForTheViewerToEnlargeShowsTheSameSquares) {
+    const Depth& depth = depths[3];
+    for (const Fit& fit : fits) {
+        SCOPED_TRACE(fit.what);
+        Animation animation(depth.format);
+        ShownFrame itself, by_viewer;
+        itself.fit(fit.requested, fit.width, fit.height);
+        by_viewer.fit(fit.requested, fit.width, fit.height, Enlargement::by_viewer);
+        ASSERT_EQ(by_viewer.layout(), itself.layout());
+        Image whole(itself.image_width(), itself.image_height(), 4);
+        Image frame_pixels(by_viewer.image_width(), by_viewer.image_height(), 4);
+        const int k = itself.layout().scale.multiple;
+        for (int drawing = 0; drawing < 3; ++drawing) {
+            animation.draw(drawing == 1 ? 50 : 1);
+            itself.update(animation.frame, whole.target());
+            by_viewer.update(animation.frame, frame_pixels.target());
+            const PlacementRect& shown = itself.layout().shown;
+            for (int y = 0; y < shown.height; ++y)
+                for (int x = 0; x < shown.width; ++x) {
+                    const int viewer_x = (shown.x + x - by_viewer.image_x()) / k;
+                    const int viewer_y = (shown.y + y - by_viewer.image_y()) / k;
+                    ASSERT_EQ(frame_pixels.pixel(static_cast<uint32_t>(viewer_x),
+                                                 static_cast<uint32_t>(viewer_y)),
+                              whole.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
+                        << "area pixel " << shown.x + x << "," << shown.y + y;
+                }
+        }
+    }
+}
+
 } // namespace

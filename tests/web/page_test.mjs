@@ -137,6 +137,26 @@ function renderFrame(frame, scale) {
 
 // Compares canvas pixels (red, green, blue, alpha) with renderer pixels (blue, green, red, 0):
 // every colour byte exactly, every alpha 255.
+// The part of the frame at `scale` that an area of `width` x `height` device pixels shows: the
+// middle of a frame larger than the area (centred with halving toward zero, as the core does).
+function shownPart(scale, width, height) {
+  const [frameWidth, frameHeight] = [640 * scale, 480 * scale];
+  return {
+    x: Math.max(0, -Math.trunc((width - frameWidth) / 2)),
+    y: Math.max(0, -Math.trunc((height - frameHeight) / 2)),
+    width: Math.min(frameWidth, width),
+    height: Math.min(frameHeight, height),
+  };
+}
+
+// The rectangle `shown` of a 32-bit raw frame `width` pixels wide.
+function cropRaw(raw, width, shown) {
+  const rows = [];
+  for (let y = shown.y; y < shown.y + shown.height; ++y)
+    rows.push(raw.subarray((y * width + shown.x) * 4, (y * width + shown.x + shown.width) * 4));
+  return Buffer.concat(rows);
+}
+
 function assertSamePixels(canvas, raw, what) {
   assert.equal(canvas.bytes.length, raw.length, what + ': size');
   let differing = 0;
@@ -227,6 +247,8 @@ describe('the same frames as zafimu-render', () => {
       scale: 2,
       width: 640,
       height: 480,
+      // Only the middle 640x480 of the 1280x960 frame is on the canvas.
+      shown: shownPart(2, 640, 480),
     },
   ];
   for (const c of cases) {
@@ -234,9 +256,14 @@ describe('the same frames as zafimu-render', () => {
       const { page, close } = await openPage(c.suffix, c);
       await waitForFrame(page, c.frame);
       const canvas = await readCanvas(page);
-      assert.equal(canvas.width, 640 * c.scale);
-      assert.equal(canvas.height, 480 * c.scale);
-      assertSamePixels(canvas, renderFrame(c.frame, c.scale), c.name);
+      const shown = c.shown ?? { x: 0, y: 0, width: 640 * c.scale, height: 480 * c.scale };
+      assert.equal(canvas.width, shown.width);
+      assert.equal(canvas.height, shown.height);
+      assertSamePixels(
+        canvas,
+        cropRaw(renderFrame(c.frame, c.scale), 640 * c.scale, shown),
+        c.name,
+      );
       assert.ok(litPixels(canvas.bytes) > 0, 'particles are drawn');
       await close();
     });
@@ -338,11 +365,14 @@ describe('parameters', () => {
     for (const step of steps) {
       await setFragment(page, step.fragment);
       await waitForFrame(page, step.frame);
+      // The canvas holds the part that shows: at scale 3, the middle of the frame.
+      const shown = shownPart(step.scale, 1400, 1000);
       await page.waitForFunction(
         (width) => document.getElementById('frame').width === width,
-        640 * step.scale,
+        shown.width,
       );
-      assertSamePixels(await readCanvas(page), renderFrame(step.frame, step.scale), step.what);
+      const frame = cropRaw(renderFrame(step.frame, step.scale), 640 * step.scale, shown);
+      assertSamePixels(await readCanvas(page), frame, step.what);
     }
     // A bad value: the message of a bad address at load, in place of the animation.
     await setFragment(page, 'frame=abc');
