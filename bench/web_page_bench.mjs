@@ -1,7 +1,8 @@
 // The page's own timing in Debian's chromium: frames 5,001 to 6,000 (the steady state that
 // world_bench measures natively), each stepped, drawn into the canvas image and put on the
-// canvas, at scale 1 (an 800x600 window) and 2 (1400x1000). It loads zafimu-measure.html, the page
-// with the measuring hook window.zafimu.measure, which the shipped zafimu.html leaves out.
+// canvas, at scale 1 (an 800x600 window), 2 (1400x1000) and 4 (3840x2160). It loads
+// zafimu-measure.html, the page with the measuring hook window.zafimu.measure, which the shipped
+// zafimu.html leaves out.
 // Usage: node web_page_bench.mjs MEASURE_PAGE NODE_MODULES [ROUNDS]; prints one line per round and
 // the median and the best round of each scale, in microseconds per frame.
 import { createRequire } from 'node:module';
@@ -15,15 +16,20 @@ const [pagePath, modules, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText || 5);
 const { chromium } = createRequire(path.resolve(modules, 'index.js'))('playwright-core');
 const work = makePrivateEnvironment('zafimu-web-bench');
-const windows = { 1: { width: 800, height: 600 }, 2: { width: 1400, height: 1000 } };
+const windows = {
+  1: { width: 800, height: 600 },
+  2: { width: 1400, height: 1000 },
+  4: { width: 3840, height: 2160 },
+};
+const scales = Object.keys(windows).map(Number);
 let browser;
 try {
   browser = await launchChromium(chromium);
-  const totals = { 1: [], 2: [] };
+  const totals = Object.fromEntries(scales.map((scale) => [scale, []]));
   for (let round = 1; round <= rounds; ++round) {
-    for (const scale of [1, 2]) {
+    for (const scale of scales) {
       const page = await browser.newPage({ viewport: windows[scale] });
-      await page.goto(pathToFileURL(path.resolve(pagePath)).href + '?frame=5000');
+      await page.goto(pathToFileURL(path.resolve(pagePath)).href + `?frame=5000&scale=${scale}`);
       await page.waitForFunction(() => document.title === 'zafimu: frame 5000', null, {
         timeout: 300000,
       });
@@ -38,12 +44,15 @@ try {
       await page.close();
     }
   }
-  for (const scale of [1, 2]) {
-    const sorted = totals[scale].sort((a, b) => a - b);
-    const median = sorted[Math.floor(sorted.length / 2)];
+  const median = (scale) => {
+    const sorted = [...totals[scale]].sort((a, b) => a - b);
+    return sorted[Math.floor(sorted.length / 2)];
+  };
+  for (const scale of scales) {
     console.log(
-      `browser scale ${scale}: median ${median.toFixed(0)} us, ` +
-        `best ${sorted[0].toFixed(0)} us per frame`,
+      `browser scale ${scale}: median ${median(scale).toFixed(0)} us, ` +
+        `best ${Math.min(...totals[scale]).toFixed(0)} us per frame, ` +
+        `${(median(scale) / median(1)).toFixed(2)} times scale 1's median`,
     );
   }
 } finally {

@@ -16,6 +16,6 @@ done
 echo "== native: world_bench, whole 32-bit frame (clear and step), frames 5,000 to 6,000"
 "$world_bench" --benchmark_filter='whole_frame/32bpp_fast' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-echo "== browser: zafimu-measure.html in chromium, step, canvas order and putImageData, frames 5,001 to 6,000"
+echo "== browser: zafimu-measure.html in chromium, step, canvas order and putImageData, frames 5,001 to 6,000, scales 1, 2 and 4"
 node "$here/bench/web_page_bench.mjs" "$measure_page" "$modules" 5
 echo "== the page: $(stat -c %s "$page") bytes, $(gzip -9c "$page" | wc -c) gzipped"
