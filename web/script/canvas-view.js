@@ -1,5 +1,6 @@
-// The canvas: the animation's image at one canvas pixel per device pixel, in the middle of the
-// area, so that each frame pixel is exactly K x K device pixels whatever the device pixel ratio.
+// The canvas: the animation's image placed where the module's layout says, one canvas pixel per
+// device pixel, so that each frame pixel is exactly K x K device pixels whatever the device pixel
+// ratio.
 
 export class CanvasView {
   constructor(canvas) {
@@ -21,7 +22,7 @@ export class CanvasView {
     this.refit();
   }
 
-  // The scale asked for: 1 to 8, or 0 for the largest that fits.
+  // The scale asked for: 1 to the animation's largestScale, or 0 for the largest that fits.
   setRequestedScale(scale) {
     if (scale === this.requestedScale) return;
     this.requestedScale = scale;
@@ -46,18 +47,18 @@ export class CanvasView {
     if (this.ready) this.context.putImageData(this.animation.image, 0, 0);
   }
 
-  // Sizes the image for the area, gives the canvas as many pixels and places it in the middle at
-  // the CSS size that makes each canvas pixel one device pixel, then draws.
+  // Sizes the image for the area, gives the canvas as many pixels and places it, then draws. The
+  // canvas sits at the page's top-left corner and is moved by a transform: a place given by left
+  // and top that is not a whole number of CSS pixels is rounded by the browser its own way.
   refit() {
     if (!this.ready) return;
     const { area, canvas } = this;
-    const image = this.animation.fit(this.requestedScale, area.width, area.height);
+    const image = this.animation.fit(this.requestedScale, area.width, area.height, false);
     canvas.width = image.width;
     canvas.height = image.height;
-    canvas.style.width = `${image.width / area.ratio}px`;
-    canvas.style.height = `${image.height / area.ratio}px`;
-    canvas.style.left = `${Math.floor((area.width - image.width) / 2) / area.ratio}px`;
-    canvas.style.top = `${Math.floor((area.height - image.height) / 2) / area.ratio}px`;
+    canvas.style.width = `${(image.width * image.viewerMultiple) / area.ratio}px`;
+    canvas.style.height = `${(image.height * image.viewerMultiple) / area.ratio}px`;
+    canvas.style.transform = `translate(${image.x / area.ratio}px, ${image.y / area.ratio}px)`;
     canvas.dataset.multiple = image.multiple;
     canvas.dataset.divisor = image.divisor;
     this.draw();
