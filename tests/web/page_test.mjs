@@ -17,6 +17,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { launchChromium, makePrivateEnvironment } from './private_chromium.mjs';
+import { measureRefreshRate } from './refresh_rate.mjs';
 
 const pagePath = process.env.ZAFIMU_WEB_PAGE;
 const measurePagePath = process.env.ZAFIMU_WEB_MEASURE_PAGE;
@@ -585,22 +586,7 @@ describe('running', () => {
     const shownBytes = 800 * 600 * 4;
     assert.ok(grown < 2 * shownBytes, `the module's memory grew by ${grown} bytes`);
     // Refreshes the page keeps up with over five seconds of the running animation.
-    const rate = await page.evaluate(
-      (seconds) =>
-        new Promise((resolve) => {
-          let start = null;
-          let refreshes = 0;
-          const onRefresh = (now) => {
-            start ??= now;
-            if (now - start < seconds * 1000) {
-              refreshes += 1;
-              requestAnimationFrame(onRefresh);
-            } else resolve((refreshes * 1000) / (now - start));
-          };
-          requestAnimationFrame(onRefresh);
-        }),
-      5,
-    );
+    const { rate } = await measureRefreshRate(page, 5);
     console.log(
       `scale=8 in 800x600: memory grew by ${grown} bytes, ${rate.toFixed(1)} frames per second`,
     );
