@@ -76,7 +76,14 @@ ImageFitter::ImageFitter(int stored_width, int stored_height, ImageOrientation o
 }
 
 void ImageFitter::add_row(int row, const uint8_t* rgba) {
+    add_pixels(row, 0, 1, stored_width_, rgba);
+}
+
+void ImageFitter::add_pixels(int row, int first_column, int column_step, int count,
+                             const uint8_t* rgba) {
     assert(row >= 0 && row < stored_height_);
+    assert(first_column >= 0 && column_step >= 1 && count >= 0);
+    assert(count == 0 || first_column + (count - 1) * column_step < stored_width_);
     // Along the stored row runs the shown x axis, or the shown y axis when transposed; the row
     // itself is one line across the other axis.
     const AxisWeights& along = transposed_ ? y_axis_ : x_axis_;
@@ -85,13 +92,14 @@ void ImageFitter::add_row(int row, const uint8_t* rgba) {
     const bool flip_across = transposed_ ? flip_x_ : flip_y_;
 
     std::fill(line_.begin(), line_.begin() + along.fitted_length * 3, 0);
-    for (int i = 0; i < stored_width_; ++i) {
+    for (int i = 0; i < count; ++i) {
+        const int column = first_column + i * column_step;
         const uint8_t* pixel = rgba + static_cast<size_t>(i) * 4;
         const uint32_t alpha = pixel[3];
         if (alpha == 0)
             continue;
         const uint32_t red = pixel[0] * alpha, green = pixel[1] * alpha, blue = pixel[2] * alpha;
-        const int s = flip_along ? stored_width_ - 1 - i : i;
+        const int s = flip_along ? stored_width_ - 1 - column : column;
         for (int e = along.first_entry[s]; e < along.first_entry[s + 1]; ++e) {
             uint64_t* out = &line_[static_cast<size_t>(along.output[e]) * 3];
             const uint64_t w = along.weight[e];

@@ -44,6 +44,11 @@ class ImageFitter {
     // that never comes stays black.
     void add_row(int row, const uint8_t* rgba);
 
+    // Adds `count` pixels of stored row `row` at columns first_column, first_column +
+    // column_step, ...: what one pass of an interlaced image holds. Every pixel of the image
+    // must come once in all, in any order.
+    void add_pixels(int row, int first_column, int column_step, int count, const uint8_t* rgba);
+
     // The image as shown, fitted into the field. Rows added afterwards would still count.
     FittedImage fitted() const;
 

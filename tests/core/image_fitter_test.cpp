@@ -198,3 +198,40 @@ TEST(ImageFitter, RowsInAnyOrderGiveTheSameImage) {
     for (size_t i = 0; i < in_order.pixels.size(); ++i)
         ASSERT_TRUE(same(in_order.pixels[i], backwards.pixels[i])) << i;
 }
+
+// The seven passes of an interlaced PNG, each row's pixels handed over apart, make the same
+// image as whole rows.
+TEST(ImageFitter, PixelsInInterlacedPassesGiveTheSameImage) {
+    const int width = 301, height = 203;
+    Rgba image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.set(x, y, pattern(x, y), static_cast<uint8_t>(255 - x));
+    const FittedImage whole = fit_rgba_image(width, height, image.bytes.data());
+
+    const int passes[7][4] = {// first row, row step, first column, column step
+                              {0, 8, 0, 8}, {0, 8, 4, 8}, {4, 8, 0, 4}, {0, 4, 2, 4},
+                              {2, 4, 0, 2}, {0, 2, 1, 2}, {1, 2, 0, 1}};
+    ImageFitter fitter(width, height, ImageOrientation::turned_clockwise);
+    ImageFitter upright(width, height);
+    for (const auto& pass : passes) {
+        for (int y = pass[0]; y < height; y += pass[1]) {
+            std::vector<uint8_t> pixels;
+            int count = 0;
+            for (int x = pass[2]; x < width; x += pass[3], ++count) {
+                const uint8_t* p = &image.bytes[(static_cast<size_t>(y) * width + x) * 4];
+                pixels.insert(pixels.end(), p, p + 4);
+            }
+            upright.add_pixels(y, pass[2], pass[3], count, pixels.data());
+            fitter.add_pixels(y, pass[2], pass[3], count, pixels.data());
+        }
+    }
+    const FittedImage passed = upright.fitted();
+    for (size_t i = 0; i < whole.pixels.size(); ++i)
+        ASSERT_TRUE(same(whole.pixels[i], passed.pixels[i])) << i;
+    const FittedImage turned = fitter.fitted();
+    const FittedImage turned_whole =
+        fit_rgba_image(width, height, image.bytes.data(), ImageOrientation::turned_clockwise);
+    for (size_t i = 0; i < turned.pixels.size(); ++i)
+        ASSERT_TRUE(same(turned.pixels[i], turned_whole.pixels[i])) << i;
+}
