@@ -1,9 +1,11 @@
 // A picture from an image file, for the Unix programs: a PNG or JPEG taken exactly when it is a
 // picture of the kind, converted otherwise; anything else refused in one line.
 //
-// Whatever a file claims, decoding holds at most one row of it (PNG, baseline JPEG) or libjpeg's
-// coefficients of a progressive JPEG (192 MiB at most), beside some 20 MiB of its own; images of
-// more than 50 megapixels or 65,535 pixels a side are refused from their header.
+// Whatever a file claims, reading it allocates less than picture_memory_bound (256 MiB, see
+// posix/image_limits.h): decoding holds one row of a PNG or a baseline JPEG, or libjpeg's
+// coefficients of a progressive JPEG (192 MiB at most), and the fitted image and the conversion
+// take some 20 MiB; images over 50 megapixels or 65,535 pixels a side are refused from their
+// header.
 #pragma once
 
 #include "core/owned_picture.h"
