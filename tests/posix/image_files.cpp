@@ -195,12 +195,8 @@ std::vector<uint8_t> exif_with_orientation(int orientation) {
 
 } // namespace
 
-namespace {
-
-// Writes width x height pixels whose rows `row_of` fills with R, G, B, A.
-template <typename RowOf>
 void write_jpeg_rows(const std::string& path, int width, int height, const JpegOptions& options,
-                     RowOf row_of) {
+                     const std::function<void(int y, uint8_t* rgba)>& row_of) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         throw std::runtime_error("cannot write " + path);
@@ -241,8 +237,6 @@ void write_jpeg_rows(const std::string& path, int width, int height, const JpegO
     jpeg_destroy_compress(&cinfo);
     std::fclose(file);
 }
-
-} // namespace
 
 void write_jpeg(const std::string& path, const TestImage& image, const JpegOptions& options) {
     write_jpeg_rows(path, image.width, image.height, options, [&](int y, uint8_t* rgba) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct JpegOptions {
 };
 
 void write_jpeg(const std::string& path, const TestImage& image, const JpegOptions& options = {});
+
+// A JPEG of width x height pixels whose rows `row_of` fills with R, G, B, A, a row at a time.
+void write_jpeg_rows(const std::string& path, int width, int height, const JpegOptions& options,
+                     const std::function<void(int y, uint8_t* rgba)>& row_of);
 
 // A large JPEG of a diagonal gradient, written a row at a time.
 void write_gradient_jpeg(const std::string& path, int width, int height,
