@@ -1,6 +1,5 @@
 // The sample images convert into pictures that keep every rule, and the shown-share measure
 // counts the marker cells the stream reaches.
-#include "core/image_fitter.h"
 #include "core/picture_import.h"
 #include "core/picture_rules.h"
 #include "tools/picture_share/shown_share.h"
@@ -14,13 +13,7 @@
 TEST(SamplePictures, EachSampleConvertsIntoAPictureThatKeepsEveryRule) {
     for (SampleKind kind : sample_kinds) {
         const SampleSize size = sample_size(kind);
-        ImageFitter fitter(size.width, size.height);
-        std::vector<uint8_t> row(static_cast<size_t>(size.width) * 4);
-        for (int y = 0; y < size.height; ++y) {
-            sample_row(kind, y, row.data());
-            fitter.add_row(y, row.data());
-        }
-        const PictureImport import = picture_from_fitted_image(fitter.fitted());
+        const PictureImport import = picture_from_fitted_image(fit_sample(kind));
         EXPECT_TRUE(import.converted) << size.name;
         EXPECT_GT(import.picture.view().point_total, 1000) << size.name;
         for (const PictureFinding& finding : check_picture(import.picture.view()))

@@ -1,7 +1,6 @@
 // zafimu-picture-share: converts each sample image and prints, beside the embedded plant, the
 // share of the picture's marker cells on which some moving particle has stood by frame 6,000.
 // Usage: zafimu-picture-share [FRAMES]
-#include "core/image_fitter.h"
 #include "core/picture_import.h"
 #include "tools/picture_share/shown_share.h"
 #include "tools/sample_images/sample_images.h"
@@ -9,7 +8,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -33,13 +31,7 @@ int main(int argc, char** argv) {
     print_row("embedded plant", "640x480", embedded_picture(), frames);
     for (SampleKind kind : sample_kinds) {
         const SampleSize size = sample_size(kind);
-        ImageFitter fitter(size.width, size.height);
-        std::vector<uint8_t> row(static_cast<size_t>(size.width) * 4);
-        for (int y = 0; y < size.height; ++y) {
-            sample_row(kind, y, row.data());
-            fitter.add_row(y, row.data());
-        }
-        const PictureImport import = picture_from_fitted_image(fitter.fitted());
+        const PictureImport import = picture_from_fitted_image(fit_sample(kind));
         char dimensions[32];
         std::snprintf(dimensions, sizeof dimensions, "%dx%d", size.width, size.height);
         print_row(size.name, dimensions, import.picture.view(), frames);

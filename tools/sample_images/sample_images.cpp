@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -353,4 +354,15 @@ void sample_row(SampleKind kind, int y, uint8_t* rgba) {
             put(rgba, x, heart_colour(heart[y][x]));
         return;
     }
+}
+
+FittedImage fit_sample(SampleKind kind) {
+    const SampleSize size = sample_size(kind);
+    ImageFitter fitter(size.width, size.height);
+    std::vector<uint8_t> row(static_cast<size_t>(size.width) * 4);
+    for (int y = 0; y < size.height; ++y) {
+        sample_row(kind, y, row.data());
+        fitter.add_row(y, row.data());
+    }
+    return fitter.fitted();
 }

@@ -2,6 +2,8 @@
 // kind a person might choose, row by row, to measure and test the picture conversion with.
 #pragma once
 
+#include "core/image_fitter.h"
+
 #include <cstdint>
 
 enum class SampleKind {
@@ -31,3 +33,6 @@ void sample_row(SampleKind kind, int y, uint8_t* rgba);
 
 // The landscape at any size, as the photo and the huge sample draw it.
 void landscape_row(int width, int height, int y, uint8_t* rgba);
+
+// The sample fitted into the field, drawn and handed over a row at a time.
+FittedImage fit_sample(SampleKind kind);
