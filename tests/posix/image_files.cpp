@@ -249,10 +249,9 @@ void write_gradient_jpeg(const std::string& path, int width, int height,
                          const JpegOptions& options) {
     write_jpeg_rows(path, width, height, options, [&](int y, uint8_t* rgba) {
         for (int x = 0; x < width; ++x) {
-            const auto level = static_cast<uint8_t>((x + y) * 255 / (width + height));
             uint8_t* p = rgba + static_cast<size_t>(x) * 4;
-            p[0] = level;
-            p[1] = static_cast<uint8_t>(255 - level);
+            p[0] = static_cast<uint8_t>(x >> 5);
+            p[1] = static_cast<uint8_t>(y >> 5);
             p[2] = 128;
             p[3] = 255;
         }

@@ -51,7 +51,7 @@ void write_jpeg(const std::string& path, const TestImage& image, const JpegOptio
 void write_jpeg_rows(const std::string& path, int width, int height, const JpegOptions& options,
                      const std::function<void(int y, uint8_t* rgba)>& row_of);
 
-// A large JPEG of a diagonal gradient, written a row at a time.
+// A large JPEG of gentle gradients, written a row at a time.
 void write_gradient_jpeg(const std::string& path, int width, int height,
                          const JpegOptions& options = {});
 

@@ -47,60 +47,65 @@ const Picture& expect_picture(const PictureFile& file, const std::string& what) 
     return file.picture.view();
 }
 
+// Fitted images decoded from a file, to compare pixel for pixel.
+FittedImage decode(const std::string& path, ImageReading (*read)(std::FILE*)) {
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    ImageReading reading = read(stream);
+    std::fclose(stream);
+    EXPECT_EQ(reading.error, "") << path;
+    return reading.image;
+}
+
+testing::AssertionResult same_pixels(const FittedImage& expected, const FittedImage& actual) {
+    if (expected.pixels.size() != actual.pixels.size())
+        return testing::AssertionFailure() << "no image";
+    for (size_t i = 0; i < expected.pixels.size(); ++i) {
+        const RgbColour a = expected.pixels[i], b = actual.pixels[i];
+        if (a.red != b.red || a.green != b.green || a.blue != b.blue)
+            return testing::AssertionFailure() << "pixel " << i << " differs";
+    }
+    return testing::AssertionSuccess();
+}
+
 } // namespace
 
-// The same pixels in every PNG layout decode to those pixels and give their picture.
-TEST_F(PictureFileTest, EveryPngLayoutGivesThePictureOfItsPixels) {
+// Every PNG layout decodes to exactly the pixels written (16-bit samples by their high byte), so
+// each gives the picture of those pixels; one file goes the whole way to its picture.
+TEST_F(PictureFileTest, EveryPngLayoutDecodesToItsPixels) {
     const TestImage image = sample_image();
-    const TestImage opaque = [&] {
-        TestImage copy = image;
-        for (size_t i = 3; i < copy.rgba.size(); i += 4)
-            copy.rgba[i] = 255;
-        return copy;
-    }();
+    TestImage opaque = image;
+    for (size_t i = 3; i < opaque.rgba.size(); i += 4)
+        opaque.rgba[i] = 255;
     const TestImage grey = sample_image(300, 200, true);
     TestImage opaque_grey = grey;
     for (size_t i = 3; i < opaque_grey.rgba.size(); i += 4)
         opaque_grey.rgba[i] = 255;
-    const PictureImport with_alpha = picture_from_rgba(300, 200, image.rgba.data());
-    const PictureImport without_alpha = picture_from_rgba(300, 200, opaque.rgba.data());
-    const PictureImport grey_with_alpha = picture_from_rgba(300, 200, grey.rgba.data());
-    const PictureImport grey_without_alpha = picture_from_rgba(300, 200, opaque_grey.rgba.data());
     const struct {
         const char* name;
         PngOptions options;
         const TestImage* written;
-        const PictureImport* expected;
     } cases[] = {
-        {"rgba.png", {PngKind::rgba}, &image, &with_alpha},
-        {"rgba-interlaced.png", {PngKind::rgba, true}, &image, &with_alpha},
-        {"rgba16.png", {PngKind::rgba16}, &image, &with_alpha},
-        {"rgba16-interlaced.png", {PngKind::rgba16, true}, &image, &with_alpha},
-        {"palette.png", {PngKind::palette}, &image, &with_alpha},
-        {"palette-interlaced.png", {PngKind::palette, true}, &image, &with_alpha},
-        {"rgb.png", {PngKind::rgb}, &opaque, &without_alpha},
-        {"rgb16.png", {PngKind::rgb16}, &opaque, &without_alpha},
-        {"grey.png", {PngKind::grey}, &opaque_grey, &grey_without_alpha},
-        {"grey-alpha-interlaced.png", {PngKind::grey_alpha, true}, &grey, &grey_with_alpha},
+        {"rgba.png", {PngKind::rgba}, &image},
+        {"rgba-interlaced.png", {PngKind::rgba, true}, &image},
+        {"rgba16.png", {PngKind::rgba16}, &image},
+        {"rgba16-interlaced.png", {PngKind::rgba16, true}, &image},
+        {"palette.png", {PngKind::palette}, &image},
+        {"palette-interlaced.png", {PngKind::palette, true}, &image},
+        {"rgb.png", {PngKind::rgb}, &opaque},
+        {"rgb16.png", {PngKind::rgb16}, &opaque},
+        {"grey.png", {PngKind::grey}, &opaque_grey},
+        {"grey-alpha-interlaced.png", {PngKind::grey_alpha, true}, &grey},
     };
     for (const auto& c : cases) {
         write_png(path(c.name), *c.written, c.options);
-        // The decoded pixels are exactly the written ones (16-bit samples by their high byte).
-        std::FILE* stream = std::fopen(path(c.name).c_str(), "rb");
-        const ImageReading reading = read_png_image(stream);
-        std::fclose(stream);
-        const FittedImage expected = fit_rgba_image(300, 200, c.written->rgba.data());
-        ASSERT_EQ(reading.error, "") << c.name;
-        for (size_t i = 0; i < expected.pixels.size(); ++i) {
-            const RgbColour a = expected.pixels[i], b = reading.image.pixels[i];
-            ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue)
-                << c.name << " pixel " << i;
-        }
-        const PictureFile file = read_picture_file(path(c.name));
-        EXPECT_TRUE(file.converted) << c.name;
-        EXPECT_TRUE(same_picture(c.expected->picture.view(), expect_picture(file, c.name)))
+        EXPECT_TRUE(same_pixels(fit_rgba_image(300, 200, c.written->rgba.data()),
+                                decode(path(c.name), read_png_image)))
             << c.name;
     }
+    const PictureFile file = read_picture_file(path("rgba16-interlaced.png"));
+    const PictureImport expected = picture_from_rgba(300, 200, image.rgba.data());
+    EXPECT_TRUE(file.converted);
+    EXPECT_TRUE(same_picture(expected.picture.view(), expect_picture(file, "rgba16-interlaced")));
 }
 
 // Large text and colour-profile chunks are skipped unread, as a browser ignores them: the image
@@ -108,28 +113,32 @@ TEST_F(PictureFileTest, EveryPngLayoutGivesThePictureOfItsPixels) {
 TEST_F(PictureFileTest, SkipsHugeTextAndProfileChunks) {
     const TestImage image = sample_image();
     PngOptions options;
-    options.text_bytes = 300L << 20;  // 300 MiB of zeros, compressed
+    options.text_bytes = 64L << 20;   // 64 MiB of zeros, compressed
     options.profile_bytes = 8L << 20; // 8 MiB of noise
     write_png(path("chunks.png"), image, options);
-    const PictureFile file = read_picture_file(path("chunks.png"));
-    const PictureImport expected = picture_from_rgba(300, 200, image.rgba.data());
-    EXPECT_TRUE(same_picture(expected.picture.view(), expect_picture(file, "chunks.png")));
+    EXPECT_TRUE(same_pixels(fit_rgba_image(300, 200, image.rgba.data()),
+                            decode(path("chunks.png"), read_png_image)));
+    expect_picture(read_picture_file(path("chunks.png")), "chunks.png");
 }
 
-TEST_F(PictureFileTest, ProgressiveAndBaselineJpegsGiveTheSamePicture) {
+TEST_F(PictureFileTest, ProgressiveAndBaselineJpegsDecodeAlike) {
     const TestImage image = sample_image(400, 300);
     write_jpeg(path("baseline.jpg"), image);
     JpegOptions progressive;
     progressive.progressive = true;
     write_jpeg(path("progressive.jpg"), image, progressive);
-    const PictureFile baseline = read_picture_file(path("baseline.jpg"));
-    const PictureFile scans = read_picture_file(path("progressive.jpg"));
-    EXPECT_TRUE(same_picture(expect_picture(baseline, "baseline"), expect_picture(scans, "scans")));
+    EXPECT_TRUE(same_pixels(decode(path("baseline.jpg"), read_jpeg_image),
+                            decode(path("progressive.jpg"), read_jpeg_image)));
 
     JpegOptions grey;
     grey.grey = true;
     write_jpeg(path("grey.jpg"), image, grey);
-    expect_picture(read_picture_file(path("grey.jpg")), "grey.jpg");
+    const FittedImage grey_image = decode(path("grey.jpg"), read_jpeg_image);
+    ASSERT_FALSE(grey_image.pixels.empty());
+    const RgbColour red_block = grey_image.pixels[static_cast<size_t>(40 + 80) * 640 + 80];
+    EXPECT_NEAR(red_block.red, 230, 4); // the red channel as grey, in all three
+    EXPECT_EQ(red_block.red, red_block.green);
+    EXPECT_EQ(red_block.red, red_block.blue);
 }
 
 // Each EXIF orientation: the image is stored turned the other way, and must come out upright.

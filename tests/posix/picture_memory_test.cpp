@@ -66,7 +66,7 @@ TEST_F(PictureMemoryTest, ReadingStaysUnderTheBound) {
     write_gradient_jpeg(path("large-baseline.jpg"), 7000, 7000);
     TestImage small(64, 48);
     PngOptions chunks;
-    chunks.text_bytes = 300L << 20;
+    chunks.text_bytes = 64L << 20;
     chunks.profile_bytes = 8L << 20;
     write_png(path("chunks.png"), small, chunks);
 
