@@ -83,6 +83,18 @@ void fill_area(AreaMap& map, int start, int32_t area, std::vector<int>& stack) {
     map.area_label.push_back(label);
 }
 
+// The areas of a label grid, counted afresh (after the labels changed).
+void count_areas(AreaMap& map) {
+    map.area_of.assign(world_cell_count, -1);
+    map.area_size.clear();
+    map.area_label.clear();
+    std::vector<int> stack;
+    for (int cell = 0; cell < world_cell_count; ++cell) {
+        if (map.area_of[cell] < 0 && map.labels[cell] != outside_label)
+            fill_area(map, cell, static_cast<int32_t>(map.area_size.size()), stack);
+    }
+}
+
 // ---- folding small areas -----------------------------------------------------------------------
 
 // The area that `area` shares the longest edge with, or -1 when it has no neighbour.
@@ -149,17 +161,6 @@ bool fold_small_areas(AreaMap& map, int smallest_area) {
 }
 
 } // namespace
-
-void count_areas(AreaMap& map) {
-    map.area_of.assign(world_cell_count, -1);
-    map.area_size.clear();
-    map.area_label.clear();
-    std::vector<int> stack;
-    for (int cell = 0; cell < world_cell_count; ++cell) {
-        if (map.area_of[cell] < 0 && map.labels[cell] != outside_label)
-            fill_area(map, cell, static_cast<int32_t>(map.area_size.size()), stack);
-    }
-}
 
 AreaMap find_areas(const FittedImage& image, int smallest_area) {
     AreaMap map;

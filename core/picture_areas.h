@@ -22,6 +22,3 @@ struct AreaMap {
 // pixel's 5x5 neighbourhood (twice), then folds every area smaller than `smallest_area` pixels
 // into the neighbour it shares the longest edge with.
 AreaMap find_areas(const FittedImage& image, int smallest_area);
-
-// Recounts the areas of a label grid (after the labels changed).
-void count_areas(AreaMap& map);

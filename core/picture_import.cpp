@@ -52,8 +52,8 @@ std::string warning_for(const PictureFinding& finding, const Picture& picture) {
     }
 }
 
-} // namespace
-
+// 640x480 as shown, of black, white and palette colours but for a few others (see
+// foreign_pixel_limit), and few enough colours for the format.
 bool is_picture_of_the_kind(const FittedImage& image) {
     if (!image.native_size)
         return false;
@@ -73,6 +73,8 @@ bool is_picture_of_the_kind(const FittedImage& image) {
     }
     return colours.size() <= static_cast<size_t>(picture_record_limit);
 }
+
+} // namespace
 
 PictureImport picture_from_fitted_image(const FittedImage& image) {
     PictureImport result;

@@ -21,13 +21,10 @@ struct PictureImport {
     bool converted = false;
 };
 
-// At most this many pixels of an exactly taken image may have colours that are neither black,
-// white nor a palette colour (1% of the field); they become records without effect.
+// An image is a picture of the kind when it is 640x480 as shown, every pixel black, white or a
+// palette colour but for at most this many others (1% of the field), and has at most 255
+// colours besides black. The others become records without effect, as the plant's grey.
 constexpr int foreign_pixel_limit = 3072;
-
-// True when the image is a picture of the kind: 640x480 as shown, every pixel black, white or a
-// palette colour but for at most foreign_pixel_limit others, and at most 255 colours besides black.
-bool is_picture_of_the_kind(const FittedImage& image);
 
 // The picture the fitted image gives: exactly when it is of the kind, refused when it is of the
 // kind but holds more than 65,535 coloured pixels, converted otherwise.
