@@ -1,6 +1,6 @@
 // Outlines into walls, and passages through them.
 //
-// Sections: outlines | sealing corners | choosing walls | passages
+// Sections: outlines | sealing corners | adding outlines | dashes | passages
 #include "core/picture_walls.h"
 
 #include "core/palette_matching.h"
@@ -34,9 +34,7 @@ int32_t darkness(uint8_t label) {
 
 // The cells on one side of the edge between two areas.
 struct Outline {
-    int32_t first_area;
-    int32_t second_area;
-    int64_t telling; // contrast squared times the smaller area's size
+    int64_t telling; // the squared contrast of the two colours times the smaller area's size
     std::vector<int> cells;
 };
 
@@ -59,7 +57,7 @@ std::vector<Outline> find_outlines(const AreaMap& map) {
                                                      opponent_colour(label_colour(label_b)));
             const int64_t smaller = std::min(map.area_size[low], map.area_size[high]);
             found = outline_of_pair.emplace(key, outlines.size()).first;
-            outlines.push_back({low, high, contrast * smaller, {}});
+            outlines.push_back({contrast * smaller, {}});
         }
         outlines[found->second].cells.push_back(wall);
     };
@@ -137,7 +135,7 @@ bool kept_clear(int x, int y) {
     return on_border(x, y) || (std::abs(x - centre_x) <= 2 && std::abs(y - centre_y) <= 2);
 }
 
-// ---- choosing walls ----------------------------------------------------------------------------
+// ---- adding outlines ---------------------------------------------------------------------------
 
 void add_outline_walls(std::vector<bool>& walls, const AreaMap& map, int budget) {
     std::vector<Outline> outlines = find_outlines(map);

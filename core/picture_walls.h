@@ -1,5 +1,5 @@
-// The second stage of converting an image: the outlines between its areas become walls, and
-// gaps are opened where walls would keep the stream from the border or from coloured cells.
+// Walls of a converted picture: the outlines between its areas, broken into dashes, and gaps
+// wherever walls would still keep the stream from the border or from coloured cells.
 #pragma once
 
 #include "core/picture_areas.h"
