@@ -21,11 +21,22 @@ size_t at(int x, int y) {
 
 // ---- matching ----------------------------------------------------------------------------------
 
+// Neighbouring pixels often share a colour (flat areas, enlarged images), so the last match is
+// kept for the next pixel.
 std::vector<uint8_t> match_colours(const FittedImage& image) {
     std::vector<uint8_t> labels(world_cell_count, outside_label);
-    for (int y = image.top; y < image.top + image.height; ++y)
-        for (int x = image.left; x < image.left + image.width; ++x)
-            labels[at(x, y)] = static_cast<uint8_t>(nearest_palette_label(image.pixels[at(x, y)]));
+    RgbColour last = image.pixels[at(image.left, image.top)];
+    auto last_label = static_cast<uint8_t>(nearest_palette_label(last));
+    for (int y = image.top; y < image.top + image.height; ++y) {
+        for (int x = image.left; x < image.left + image.width; ++x) {
+            const RgbColour colour = image.pixels[at(x, y)];
+            if (colour.red != last.red || colour.green != last.green || colour.blue != last.blue) {
+                last = colour;
+                last_label = static_cast<uint8_t>(nearest_palette_label(colour));
+            }
+            labels[at(x, y)] = last_label;
+        }
+    }
     return labels;
 }
 
@@ -41,15 +52,23 @@ std::vector<uint8_t> majority_vote(const std::vector<uint8_t>& labels, const Fit
     for (int y = image.top; y < bottom; ++y) {
         for (int x = image.left; x < right; ++x) {
             const int own = labels[at(x, y)];
-            int best = own;
+            // The labels that voted, at most 25, so that only they are looked at and reset.
+            uint8_t voters[(2 * reach + 1) * (2 * reach + 1)];
+            int voter_count = 0;
             for (int v = std::max(image.top, y - reach); v <= std::min(bottom - 1, y + reach); ++v)
                 for (int u = std::max(image.left, x - reach); u <= std::min(right - 1, x + reach);
                      ++u)
-                    ++votes[labels[at(u, v)]];
-            for (int label = 0; label < label_count; ++label)
-                if (votes[label] > votes[best])
+                    if (votes[labels[at(u, v)]]++ == 0)
+                        voters[voter_count++] = labels[at(u, v)];
+            int best = own;
+            for (int i = 0; i < voter_count; ++i) {
+                const int label = voters[i];
+                if (votes[label] > votes[best] ||
+                    (votes[label] == votes[best] && best != own && label < best))
                     best = label;
-            votes.fill(0);
+            }
+            for (int i = 0; i < voter_count; ++i)
+                votes[voters[i]] = 0;
             voted[at(x, y)] = static_cast<uint8_t>(best);
         }
     }
