@@ -44,15 +44,33 @@ SteppedFrame::SteppedFrame(const FrameTarget& memory, const PixelFormatInfo& for
 }
 
 void SteppedFrame::draw(ParticleWorld& world) {
+    clear();
+    step_world(world, target_, format_);
+    current_ ^= 1;
+    note_lit(world);
+    ++drawings_;
+}
+
+void SteppedFrame::draw_without_step(const ParticleWorld& world) {
+    clear();
+    // The step's last line plots each particle it visits (those whose slot names them) where it
+    // ends, in its colour then, and visits from the last slot down.
+    for (int32_t i = world.count - 1; i >= 0; --i) {
+        const Particle& p = *world.slots[i];
+        if (p.slot == i)
+            plot_particle(target_, format_, p.x, p.y, p.red, p.green, p.blue);
+    }
+    current_ ^= 1;
+    note_lit(world);
+    ++drawings_;
+}
+
+void SteppedFrame::clear() {
     cleared_whole_ = drawings_ == 0;
     if (cleared_whole_)
         clear_whole();
     else
         clear_lit();
-    step_world(world, target_, format_);
-    current_ ^= 1;
-    note_lit(world);
-    ++drawings_;
 }
 
 void SteppedFrame::clear_whole() {

@@ -36,6 +36,12 @@ class SteppedFrame {
     // world into the memory. Afterwards the memory holds exactly what render_frame_into would.
     void draw(ParticleWorld& world);
 
+    // The next drawing without a step, for a second frame that shows the same animation in
+    // another format: clears as draw() does, then plots the world's particles as the last step
+    // left them, in the step's order (last slot down, so the particle plotted last on a pixel
+    // wins). Afterwards the memory holds exactly what that step drew into a frame of this format.
+    void draw_without_step(const ParticleWorld& world);
+
     const FrameTarget& target() const { return target_; }
     const PixelFormatInfo& format() const { return format_; }
 
@@ -54,6 +60,7 @@ class SteppedFrame {
     bool cleared_whole() const { return cleared_whole_; }
 
   private:
+    void clear();
     void clear_whole();
     void clear_lit();
     void note_lit(const ParticleWorld& world);
