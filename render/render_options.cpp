@@ -107,14 +107,15 @@ constexpr const char* usage =
     "                      pixel\n"
     "  --gif-delay CS      hundredths of a second per GIF frame (default: real time)\n"
     "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
-    "  --scale K           every output (and --find-frame) at K times the size, each\n"
-    "                      pixel a K x K square (1 to 8, default 1)\n"
+    "  --scale K           every frame output (and --find-frame) at K times the size,\n"
+    "                      each pixel a K x K square (1 to 8, default 1)\n"
     "A FILE of - is standard output. Every output is opened before the first\n"
     "frame, and none is written when one cannot be. A device, pipe or socket is\n"
     "written in place. A regular file is replaced whole or not at all, by a new\n"
     "file with the old one's mode and, where allowed, owner and group; other hard\n"
     "links keep the old bytes. Binary output never goes to a terminal.\n"
-    "Options go by their full names only (--picture-png, never --pict).\n"
+    "Options go by their full names only (--picture-png, never --pict), and an\n"
+    "option that the outputs given would ignore is refused.\n"
     "Exit status: 0 done, 1 no frame found, 2 an error.\n"
     "Long renders show a progress bar with the time left on standard error when it\n"
     "is a terminal.\n";
@@ -231,10 +232,38 @@ GivenOutputs outputs_of(const RenderOptions& options) {
     return given;
 }
 
-// A GIF is always 8 bits per pixel: --bpp asks for the depth of the other outputs, and without
-// them for none but 8.
+// The first option given that has no effect with the outputs given: the line that names it.
+// Without any output the run only steps the world, a measurement of the step, which --frames,
+// --bpp and --masks still shape.
 std::string unused_option(const GivenOptions& given, const GivenOutputs& outputs,
                           const RenderOptions& options) {
+    const std::string animated = " applies only to the animated outputs, --gif and --stream";
+    if (given.has(RenderOption::from) && !outputs.animated)
+        return "--from" + animated;
+    if (given.has(RenderOption::every) && !outputs.animated)
+        return "--every" + animated;
+    if (given.has(RenderOption::gif_delay) && !outputs.gif)
+        return "--gif-delay applies only to --gif";
+    if (given.has(RenderOption::max_frames) && !outputs.find_frame)
+        return "--max-frames applies only to --find-frame";
+    if (given.has(RenderOption::frames) && outputs.find_frame)
+        return "--frames does not apply to --find-frame, which looks at frames 1 to --max-frames";
+    if (outputs.any && !outputs.frames) {
+        const struct {
+            RenderOption option;
+            const char* name;
+        } frame_options[] = {{RenderOption::frames, "--frames"},
+                             {RenderOption::bpp, "--bpp"},
+                             {RenderOption::masks, "--masks"},
+                             {RenderOption::scale, "--scale"}};
+        for (const auto& frame_option : frame_options) {
+            if (given.has(frame_option.option))
+                return std::string(frame_option.name) +
+                       " does not apply to --picture-png, which writes the picture, not a frame";
+        }
+    }
+    if (given.has(RenderOption::scale) && !outputs.any)
+        return "--scale applies only to outputs: --raw, --png, --gif, --stream or --find-frame";
     const std::string gif_depth =
         " does not apply to --gif, which is always 8 bits per pixel (its palette is the 3-3-2 "
         "palette); --raw, --png and --stream take frames at --bpp";

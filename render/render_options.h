@@ -27,7 +27,7 @@ struct RenderOptions {
     int gif_delay_cs = 0;    // 0: as close to real time as GIF allows
     bool stream = false;     // the range on standard output
     bool stream_y4m = false; // y4m instead of raw frames
-    int scale = 1;           // every output pixel becomes a scale x scale square (1 to 8)
+    int scale = 1; // every frame pixel of the outputs becomes a scale x scale square (1 to 8)
 };
 
 // Reads argv[1..argc-1]. Long options go by their full names only: a shortened one is a mistake,
