@@ -362,9 +362,3 @@ void OutputFile::abandon() {
     }
     finished_ = false;
 }
-
-bool write_output_file(const std::string& path, const WriteFunction& write, std::string& error) {
-    OutputFile output;
-    return output.open(path, error) && output.write(write, error) && output.finish(error) &&
-           output.publish(error);
-}

@@ -88,8 +88,3 @@ class OutputFile {
     mode_t mode_ = 0;
     bool finished_ = false;
 };
-
-// Opens `path`, calls `write` with its stream and puts the result in place: true when everything
-// reached it. On failure `error` holds one line and an existing file is left as it was.
-bool write_output_file(const std::string& path, const std::function<bool(std::FILE*)>& write,
-                       std::string& error);
