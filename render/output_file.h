@@ -25,7 +25,8 @@ struct OutputIdentity {
 // One output. By what the path names when it is opened:
 // - "-": standard output.
 // - one of the process's own descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a
-//   symbolic link to one): written through that descriptor, whatever it is open on.
+//   symbolic link to one): written through that descriptor, whatever it is open on; refused when
+//   it is closed or open for reading only.
 // - a new path or an existing regular file (also through symbolic links): the bytes go to a
 //   temporary file in the target's folder, made at once, flushed to disk and renamed over the
 //   target at the end. The new file keeps the old one's permissions and, where the process may
@@ -33,7 +34,8 @@ struct OutputIdentity {
 //   regular file that the caller may not write is refused.
 // - anything else that exists (a character device, a FIFO, a socket, or a symbolic link to one):
 //   opened and written directly, never replaced.
-// Each failure is one line: "cannot write 'PATH': reason".
+// Each failure is one line: "cannot write 'PATH': reason", where the reason names the part of
+// the path that is why when it can (a missing folder, one this user may not enter or add to).
 class OutputFile {
   public:
     OutputFile() = default;

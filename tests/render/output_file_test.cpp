@@ -183,6 +183,7 @@ TEST(OutputFile, WritesDevicesPipesAndSocketsInPlace) {
 }
 
 TEST(OutputFile, FailuresAreOneLineAndChangeNothing) {
+    // In a reason, @ stands for the scratch folder.
     const struct {
         const char* what;
         bool needs_root;
@@ -202,8 +203,14 @@ TEST(OutputFile, FailuresAreOneLineAndChangeNothing) {
          },
          "Is a directory"},
         {"a file in a missing folder", false,
-         [](const ScratchDir& dir) { return dir.at("missing/frame.raw"); },
-         "No such file or directory"},
+         [](const ScratchDir& dir) { return dir.at("missing/deeper/frame.raw"); },
+         "No such file or directory: the folder '@/missing' does not exist"},
+        {"a file under a file taken for a folder", false,
+         [](const ScratchDir& dir) {
+             std::fclose(std::fopen(dir.at("file").c_str(), "w"));
+             return dir.at("file/frame.raw");
+         },
+         "Not a directory: '@/file' is not a folder"},
         {"a symbolic link to nothing", false,
          [](const ScratchDir& dir) {
              EXPECT_EQ(symlink("nowhere", dir.at("dangling").c_str()), 0);
@@ -229,7 +236,10 @@ TEST(OutputFile, FailuresAreOneLineAndChangeNothing) {
 
         std::string error;
         EXPECT_FALSE(write_output(target, write_payload, error));
-        const std::string expected = "cannot write '" + target + "': " + test.reason;
+        std::string reason = test.reason;
+        if (reason.find('@') != std::string::npos)
+            reason.replace(reason.find('@'), 1, dir.path);
+        const std::string expected = "cannot write '" + target + "': " + reason;
         EXPECT_EQ(error.compare(0, expected.size(), expected), 0) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
         EXPECT_EQ(dir.entries(), entries_before);
@@ -322,6 +332,63 @@ TEST(OutputFile, APathToAnOwnDescriptorWritesThroughIt) {
     EXPECT_EQ(lstat_of(redirected).st_ino, inode);
     EXPECT_TRUE(S_ISLNK(lstat_of(dir.at("link")).st_mode));
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"link", "redirected"}));
+}
+
+// A descriptor that a path names is refused before any work when it cannot take output, with
+// what it is open for.
+TEST(OutputFile, SaysWhatADescriptorIsOpenFor) {
+    ScratchDir dir;
+    const std::string file = dir.at("file");
+    std::fclose(std::fopen(file.c_str(), "w"));
+    constexpr int number = 100; // beyond those the test program has open
+    const struct {
+        const char* what;
+        int flags; // -1: closed
+        const char* reason;
+    } cases[] = {
+        {"open for reading", O_RDONLY,
+         "Bad file descriptor: descriptor 100 is open for reading only"},
+        {"closed", -1, "Bad file descriptor: descriptor 100 is not open"},
+        {"open for writing", O_WRONLY, ""},
+        {"open for reading and writing", O_RDWR, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        if (test.flags >= 0) {
+            const int opened = open(file.c_str(), test.flags);
+            ASSERT_GE(opened, 0);
+            ASSERT_EQ(dup2(opened, number), number);
+            close(opened);
+        }
+        for (const std::string path : {"/dev/fd/100", "/proc/self/fd/100"}) {
+            OutputFile output;
+            std::string error;
+            EXPECT_EQ(output.open(path, error), *test.reason == '\0') << path;
+            EXPECT_EQ(error,
+                      *test.reason == '\0' ? "" : "cannot write '" + path + "': " + test.reason);
+        }
+        close(number);
+    }
+}
+
+TEST(OutputFile, RefusesStandardOutputOpenForReading) {
+    ScratchDir dir;
+    std::fclose(std::fopen(dir.at("file").c_str(), "w"));
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int file = open(dir.at("file").c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    dup2(file, STDOUT_FILENO);
+    close(file);
+    std::string error;
+    OutputFile output;
+    const bool opened = output.open("-", error);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error,
+              "cannot write to standard output: Bad file descriptor: standard output is open "
+              "for reading only");
 }
 
 TEST(OutputFile, StandardOutputIsWrittenAndLeftOpen) {
