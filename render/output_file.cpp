@@ -168,6 +168,18 @@ std::string reason_in_path(const std::string& path, int error_number, bool repla
     return std::string(std::strerror(error_number)) + (cause.empty() ? "" : ": " + cause);
 }
 
+// A regular file in a folder with the sticky bit (such as /tmp) is replaced only by its owner,
+// the folder's owner or root; the reason, empty when this user may replace it.
+std::string sticky_refusal(const struct stat& file, const struct stat& folder,
+                           const std::string& folder_name) {
+    const uid_t user = geteuid();
+    if ((folder.st_mode & S_ISVTX) == 0 || user == 0 || user == file.st_uid ||
+        user == folder.st_uid)
+        return "";
+    return std::string(std::strerror(EPERM)) + ": the file belongs to another user, and in the " +
+           "folder '" + folder_name + "', which has the sticky bit, only its owner may replace it";
+}
+
 // What keeps an open descriptor from taking output, named as `name` ("descriptor 3", "standard
 // output"); empty when it is open for writing.
 std::string descriptor_refusal(int descriptor, const std::string& name) {
@@ -237,6 +249,14 @@ bool OutputFile::open_temporary(const std::string& target, const struct stat* ex
     struct stat folder {};
     if (stat(folder_of(target).c_str(), &folder) != 0) {
         error = failure_text(path_, reason_in_path(target, errno, replacing));
+        return false;
+    }
+    // The rename at the end must be allowed as surely as the temporary file: checked now, before
+    // any work, so that no output is put in place while another cannot be.
+    const std::string sticky =
+        replacing ? sticky_refusal(*existing, folder, folder_of(target)) : "";
+    if (!sticky.empty()) {
+        error = failure_text(path_, sticky);
         return false;
     }
     std::string temporary = temporary_template(target);

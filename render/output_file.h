@@ -30,8 +30,10 @@ struct OutputIdentity {
 // - a new path or an existing regular file (also through symbolic links): the bytes go to a
 //   temporary file in the target's folder, made at once, flushed to disk and renamed over the
 //   target at the end. The new file keeps the old one's permissions and, where the process may
-//   set them, its owner and group. It is a new file: other hard links keep the old bytes. A
-//   regular file that the caller may not write is refused.
+//   set them, its owner and group. It is a new file: other hard links keep the old bytes. Refused
+//   at once: a regular file that the caller may not write, and one that the final rename could
+//   not replace (another user's, in a folder with the sticky bit that is not the caller's,
+//   unless the caller is root).
 // - anything else that exists (a character device, a FIFO, a socket, or a symbolic link to one):
 //   opened and written directly, never replaced.
 // Each failure is one line: "cannot write 'PATH': reason", where the reason names the part of

@@ -58,6 +58,40 @@ fi
 run --limit 10 --frames "$endless" --raw "$dir/ok.raw" --png "$dir/no-folder/x.png"
 refused "--raw beside a --png in a missing folder" "No such file or directory"
 
+# In a folder with the sticky bit (as /tmp), only the file's owner, the folder's owner or root may
+# replace a file: another user's is refused before any work, even when it is writable, and the
+# other output is not put in place either. Each case: who runs, who owns the file and the folder,
+# whether it may be replaced.
+if [ "$(id -u)" = 0 ]; then
+  while read -r runner file_owner folder_owner allowed; do
+    what="as $runner, a file of $file_owner's in a sticky folder of $folder_owner's"
+    fresh
+    mkdir "$dir/shared"
+    chown "${folder_owner/user/$test_user}" "$dir/shared"
+    chmod 1777 "$dir/shared"
+    echo old >"$dir/shared/frame.raw"
+    chown "${file_owner/user/$test_user}" "$dir/shared/frame.raw"
+    chmod 666 "$dir/shared/frame.raw"
+    before=$(listing)
+    as=()
+    [ "$runner" = root ] || as=(--as-user)
+    if [ "$allowed" = no ]; then
+      run "${as[@]}" --limit 10 --frames "$endless" --png "$dir/shared/new.png" \
+        --raw "$dir/shared/frame.raw"
+      refused "$what" "cannot write '$dir/shared/frame.raw': Operation not permitted: the file belongs to another user, and in the folder '$dir/shared', which has the sticky bit, only its owner may replace it"
+    else
+      run "${as[@]}" --frames 3 --png "$dir/shared/new.png" --raw "$dir/shared/frame.raw"
+      [ "$status" = 0 ] || check_failed "$what: status $status: $err"
+      [ "$(stat -c %s "$dir/shared/frame.raw")" = 1228800 ] || check_failed "$what: not replaced"
+    fi
+  done <<'CASES'
+user root root no
+user root user yes
+user user root yes
+root user user yes
+CASES
+fi
+
 # The same file twice, however it is named, and two outputs on standard output.
 fresh
 echo old >"$dir/a"
