@@ -35,7 +35,7 @@ int fail(const std::string& message) {
 std::string stream_failure(int error_number) {
     std::string text = "cannot write frames to standard output";
     if (error_number != 0)
-        text += std::string(": ") + std::strerror(error_number);
+        text += ": " + write_failure_reason(error_number);
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,10 +24,6 @@ std::string failure_text(const std::string& path, const std::string& reason) {
     if (path == standard_output_path)
         return "cannot write to standard output: " + reason;
     return "cannot write '" + path + "': " + reason;
-}
-
-std::string reason_of(int error_number) {
-    return error_number > 0 ? std::strerror(error_number) : "write failed";
 }
 
 const char* const terminal_reason =
@@ -292,6 +289,18 @@ bool OutputFile::open_temporary(const std::string& target, const struct stat* ex
     return true;
 }
 
+std::string write_failure_reason(int error_number) {
+    if (error_number <= 0)
+        return "write failed";
+    std::string reason = std::strerror(error_number);
+    struct rlimit limit {};
+    if (error_number == EFBIG && getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+        limit.rlim_cur != RLIM_INFINITY)
+        reason += ": the limit on the size of a file (ulimit -f) is " +
+                  std::to_string(limit.rlim_cur) + " bytes";
+    return reason;
+}
+
 bool OutputFile::open(const std::string& path, std::string& error) {
     abandon();
     path_ = path;
@@ -383,7 +392,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
 }
 
 std::string OutputFile::failure(int error_number) const {
-    return failure_text(path_, reason_of(error_number));
+    return failure_text(path_, write_failure_reason(error_number));
 }
 
 bool OutputFile::write(const WriteFunction& write, std::string& error) {

@@ -22,6 +22,10 @@ struct OutputIdentity {
     }
 };
 
+// Why a write failed with `error_number` (0 or less: no reason known), for an error line; for
+// EFBIG also the file-size limit that the write reached.
+std::string write_failure_reason(int error_number);
+
 // One output. By what the path names when it is opened:
 // - "-": standard output.
 // - one of the process's own descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a

@@ -136,29 +136,55 @@ wait "$background" 2>/dev/null
 background=
 refused "--find-frame on an endless FIFO" "holds more than 1228800 bytes"
 
-# A stop signal during a GIF: the old GIF as it was, no temporary file, and the signal's own
-# status. env resets SIGINT, which a shell ignores in its background jobs.
-temporary_gifs() { find "$dir" -name 'anim.gif.*' | wc -l; }
+# A stop signal during a render: the old files as they were, no temporary file, and the signal's
+# own status; every signal whose default ends a process and that tells of no fault (a fault's
+# core dump tells more; SIGPIPE is ignored). env resets each signal, since a shell starts its
+# background jobs with some ignored; core dumps are off for the signals that dump.
+outputs=(anim.gif frame.png frame.raw)
+temporary_files() { find "$dir" -name 'anim.gif.*' -o -name 'frame.png.*' -o -name 'frame.raw.*' | wc -l; }
 # Frames are going into it: the GIF writer has flushed its first buffer.
 temporary_gif_written() { [ -n "$(find "$dir" -name 'anim.gif.*' -size +0)" ]; }
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF IO PWR STKFLT XCPU XFSZ RTMIN RTMAX; do
   fresh
-  echo old >"$dir/anim.gif"
+  for output in "${outputs[@]}"; do echo old >"$dir/$output"; done
   before=$(listing)
-  env --default-signal="$signal" "$render" --frames "$endless" --gif "$dir/anim.gif" \
-    >/dev/null 2>"$work/err" &
+  env --default-signal="$signal" prlimit --core=0 "$render" --frames "$endless" \
+    --gif "$dir/anim.gif" --png "$dir/frame.png" --raw "$dir/frame.raw" >/dev/null 2>"$work/err" &
   background=$!
   wait_until 5 temporary_gif_written ||
     check_failed "SIG$signal: expected frames in a temporary GIF, saw none after 5 s"
-  [ "$(temporary_gifs)" = 1 ] ||
-    check_failed "SIG$signal: expected one temporary GIF beside anim.gif, saw $(temporary_gifs)"
+  [ "$(temporary_files)" = 3 ] ||
+    check_failed "SIG$signal: expected three temporary files, saw $(temporary_files)"
   kill -s "$signal" "$background"
   status=0
   { wait "$background"; } 2>/dev/null || status=$?
   background=
   [ "$status" = $((128 + $(kill -l "$signal"))) ] || check_failed "SIG$signal: status $status"
   [ "$(listing)" = "$before" ] || check_failed "SIG$signal: the folder changed: $(listing)"
+  [ ! -s "$work/err" ] || check_failed "SIG$signal: it printed $(cat "$work/err")"
 done
+
+# The file-size limit (ulimit -f) is a write error like a full disk: one line that names the
+# limit, status 2, the old files as they were; also for standard output.
+fresh
+for output in "${outputs[@]}"; do echo old >"$dir/$output"; done
+before=$(listing)
+limited() {
+  status=0
+  prlimit --fsize=100000 "$render" --frames 3 "$@" >"$work/out" 2>"$work/err" || status=$?
+  err=$(cat "$work/err")
+}
+limited --png "$dir/frame.png" --raw "$dir/frame.raw"
+refused "a file-size limit" "cannot write '$dir/frame.raw': File too large: the limit on the size of a file (ulimit -f) is 100000 bytes"
+limited --png "$dir/frame.png" --stream raw
+refused "a file-size limit on standard output" "cannot write frames to standard output: File too large: the limit on the size of a file (ulimit -f) is 100000 bytes"
+
+# A reader of the stream that goes away early is a write error too (SIGPIPE is ignored).
+status=0
+"$render" --frames "$endless" --png "$dir/frame.png" --stream raw 2>"$work/err" | head -c 1 >/dev/null
+status=${PIPESTATUS[0]}
+err=$(cat "$work/err")
+refused "a stream whose reader went away" "cannot write frames to standard output: Broken pipe"
 
 # Every name the file system takes, up to its limit.
 fresh
