@@ -225,6 +225,11 @@ fresh
 before=$(listing)
 run --frames 3 --raw "$dir/no"$'\n\e[31m'"folder/x.raw"
 refused "a path with a newline and an escape" 'no\x0A\x1B[31mfolder/x.raw'
+# And a raw 0x9B (the one-byte ESC [), C1 controls in UTF-8 and a bidirectional override, which
+# would reverse the rest of the line; the folder that is missing is named in the same way.
+run --frames 3 --raw "$dir/no"$'\x9b'"31m"$'\xc2\x9b'"32m"$'\xe2\x80\xae'"folder/x.raw"
+refused "a path with C1 and bidirectional controls" \
+  "the folder '$dir/no\x9B31m\u009B32m\u202Efolder' does not exist"
 
 # Binary output never goes to a terminal, whatever path leads there; script(1) gives the renderer
 # one as standard output.
