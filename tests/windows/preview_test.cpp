@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "assets/resource_ids.h"
 
@@ -204,6 +206,18 @@ void run_invalid_parent_case(const std::wstring& saver) {
         check(exit_code == 0xFFFFFFFF, "%ls: exit code %ld", line.c_str(),
               static_cast<long>(exit_code));
     }
+    // A number past 32 bits is no window handle: refused as well, never read as the live window
+    // whose handle it would wrap to.
+    HWND live = create_parent(50, 50);
+    const uint64_t past = (uint64_t{1} << 32) + reinterpret_cast<uintptr_t>(live);
+    const std::wstring line = L"\"" + saver + L"\" /p " + std::to_wstring(past);
+    StartedProcess saver_process = start_process(saver, line);
+    DWORD exit_code = 0;
+    check(wait_for_exit(saver_process, saver_exit_timeout_ms, exit_code), "%ls did not end",
+          line.c_str());
+    check(exit_code == 0xFFFFFFFF, "%ls: exit code %ld", line.c_str(),
+          static_cast<long>(exit_code));
+    DestroyWindow(live);
 }
 
 } // namespace
