@@ -21,8 +21,12 @@ class ScaledFrame {
     ScaledFrame(const ScaledFrame&) = delete;
     ScaledFrame& operator=(const ScaledFrame&) = delete;
 
-    // The frame that the step draws into.
-    SteppedFrame& frame() { return stepped_; }
+    // The next drawing: the world stepped into the frame.
+    void step(ParticleWorld& world);
+
+    // The next drawing without a step: the world's particles as the last step left them, the
+    // pixels that step drew in this frame's format. A frame is drawn one way or the other, always.
+    void draw_without_step(const ParticleWorld& world);
 
     // The last drawing at the output's size: the frame itself at scale 1, else its enlargement,
     // brought up to date first. All zero before the first drawing.
@@ -30,7 +34,10 @@ class ScaledFrame {
 
   private:
     MemoryFrame memory_;
-    SteppedFrame stepped_; // over memory_
+    // Over memory_, where the list of lit pixels pays: for the enlargement, which it keeps to the
+    // squares that changed, and for drawings without a step. A step at scale 1 clears the whole
+    // frame instead, which costs less than keeping the list.
+    std::optional<SteppedFrame> stepped_;
     std::optional<MemoryFrame> enlarged_;
     ShownFrame shown_;
 };
@@ -54,5 +61,6 @@ class RenderedFrames {
   private:
     ScaledFrame frame_;
     std::optional<ScaledFrame> gif_frame_;
-    uint64_t gif_drawn_at_ = 0; // the output's drawing that the GIF frame shows
+    uint64_t steps_ = 0;        // steps drawn into frame_
+    uint64_t gif_drawn_at_ = 0; // the step that gif_frame_ shows
 };
