@@ -261,8 +261,9 @@ err=$(cat "$work/err")
 refused "--find-frame - with standard input closed" \
   "cannot read standard input: Bad file descriptor"
 
-# A count no run can finish: the progress bar says how long it would take.
-script -qec "timeout 2.5 $render --frames $endless --raw /dev/null" "$work/typescript" \
+# A count no run can finish (a run without outputs, which only steps): the progress bar says how
+# long it would take.
+script -qec "timeout 2.5 $render --frames $endless" "$work/typescript" \
   >/dev/null 2>&1
 grep -aq "/$endless frames, [0-9]* years left" "$work/typescript" ||
   check_failed "the progress bar of an endless render: $(tr '\r' '\n' <"$work/typescript" | tail -1)"
