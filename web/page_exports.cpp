@@ -13,7 +13,7 @@
 namespace {
 
 PageAnimation& animation() {
-    static PageAnimation the_animation(the_world(), the_pools());
+    static PageAnimation the_animation;
     return the_animation;
 }
 
