@@ -35,6 +35,11 @@ void PageAnimation::show_picture(OwnedPicture picture) {
     start_over();
 }
 
+void PageAnimation::show_embedded_picture() {
+    chosen_.reset();
+    start_over();
+}
+
 void PageAnimation::start_over() {
     world_ = std::make_unique<ParticleWorld>();
     pools_ = std::make_unique<ParticlePools>(); // value-initialised: zero-filled records

@@ -36,6 +36,9 @@ class PageAnimation {
     // black frame. The canvas image keeps its fit.
     void show_picture(OwnedPicture picture);
 
+    // The same with the embedded picture again.
+    void show_embedded_picture();
+
     // Starts over at frame 0 with the picture it shows: a fresh world, and a black frame.
     void start_over();
 

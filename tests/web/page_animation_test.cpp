@@ -268,4 +268,7 @@ TEST(PageAnimation, ChosenPictureShapesTheFramesFromFrameZero) {
     OwnAnimation plant;
     plant.animation.advance(300);
     EXPECT_NE(image_bytes(plant.animation.image()), image_bytes(page.animation.image()));
+    page.animation.show_embedded_picture();
+    EXPECT_TRUE(is_black(page.animation.image()));
+    expect_frames_from_the_start(page.animation, embedded_picture());
 }
