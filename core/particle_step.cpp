@@ -4,7 +4,7 @@
 // says which lines it carries out:
 //
 //   line    trick
-//   1, 3    visit: the slot check, the fixed test and the test for the common case are branches
+//   1, 3    visit: the slot check, the fixed test and the tests for the common case are branches
 //           that the processor predicts, since the program's walls fill the low slots and its
 //           moving particles the high ones
 //   2       pick_up_colour: a select by table (PickUp) rather than a branch on "marker?"
@@ -13,15 +13,17 @@
 //           offsets; h and v come from the two diagonals they share
 //   6 - 10  StepTables: the push and the drift give the particle's class, and the class and the
 //           cursor give the cursor after the class's draws and the move they choose (OutcomeTable,
-//           made from the random table once per step), so every random choice is one lookup
-//   11      common_move: the target's count read directly; the counts and the position take 0 or
-//           1 times the move; no respawn is possible two cells from the border
+//           made from the random table once per step), so that the cursor's only dependence on
+//           the particle before is one lookup
+//   11      common_move: the target's count read directly; the counts and the packed position
+//           take 0 or 1 times the move; no respawn is possible two cells from the border
 //   4 - 11  any_visit: every other particle (near the border, another threshold, a neighbour
 //           stacked high), the rule as it reads
 //   12      plot_particles: a pass of its own, in the same order, once every particle has moved;
 //           the pixel writers: per-channel tables resolved once per frame (PixelWriter), and a
 //           byte swap for the usual 32-bit layout (Xrgb8888Writer)
-//   -       prefetch_cells: asks early for the cells a particle further down will read
+//   -       look_at: finds a particle's cell eight slots before its visit, and asks for the cache
+//           lines the visit will read
 //
 // Sections: pixel writers | record fields | tables | the common visit | any other visit | the loop
 #include "core/particle_step.h"
@@ -159,16 +161,6 @@ uint32_t position_of(const Particle& p) {
     std::memcpy(&position, &p.x, sizeof position);
     return position;
 }
-int column_of(uint32_t position) {
-    int16_t coordinates[2];
-    std::memcpy(coordinates, &position, sizeof coordinates);
-    return coordinates[0];
-}
-int row_of(uint32_t position) {
-    int16_t coordinates[2];
-    std::memcpy(coordinates, &position, sizeof coordinates);
-    return coordinates[1];
-}
 
 // Red, green, blue and threshold.
 uint32_t colour_fields(const Particle& p) {
@@ -242,27 +234,23 @@ constexpr int class_of_push(int drift, unsigned push_index) {
                             : signs_index(h + drift_dx(drift), v + drift_dy(drift));
 }
 
-// What a class does at one cursor position: the cursor after its draws, its move code, and the
-// cell offset to the move's target (0 for `stays`).
-struct Outcome {
-    uint8_t next_cursor;
-    uint8_t move;
-    int16_t cell_offset;
-};
-
-// Lines 7 to 10 for every class at every cursor position of one random table.
-struct OutcomeTable {
-    Outcome of[class_count][256];
+// Lines 7 to 10 for every class at every cursor position of one random table, as the cursor after
+// the class's draws, the move they choose and the cell offset to its target (0 for `stays`), in
+// arrays of their own so that each is one load without unpacking. A class's outcomes form a row of
+// `row_length`, indexed by the cursor.
+class OutcomeTable {
+  public:
+    static constexpr int row_length = 256;
 
     explicit OutcomeTable(const RandomTable& bytes) {
-        // What each class does by the lowest bits of the bytes it draws, with the cursor at 0:
-        // the signs' turn bits, or the two tie-break bits and the turn bits after them.
-        Outcome by_signs[sign_count][4];
+        // What each class draws by the lowest bits of the bytes at the cursor: the turn bits, or
+        // the two tie-break bits and the turn bits after them.
+        Draws by_signs[sign_count][4];
         for (int signs = 0; signs < sign_count; ++signs)
             for (int turn_bits = 0; turn_bits < 4; ++turn_bits)
-                by_signs[signs][turn_bits] =
-                    outcome(signs == no_signs ? 0 : 1, turned_move(signs, turn_bits));
-        Outcome by_tie[drift_count][4][4];
+                by_signs[signs][turn_bits] = {static_cast<uint8_t>(signs == no_signs ? 0 : 1),
+                                              turned_move(signs, turn_bits)};
+        Draws by_tie[drift_count][4][4];
         for (int drift = 0; drift < drift_count; ++drift)
             for (int tie_bits = 0; tie_bits < 4; ++tie_bits) {
                 // Line 7: odd +1, even -1, for h and then v.
@@ -270,29 +258,40 @@ struct OutcomeTable {
                 const int v = (tie_bits & 1) * 2 - 1;
                 const int signs = signs_index(h + drift_dx(drift), v + drift_dy(drift));
                 for (int turn_bits = 0; turn_bits < 4; ++turn_bits)
-                    by_tie[drift][tie_bits][turn_bits] =
-                        outcome(signs == no_signs ? 2 : 3, turned_move(signs, turn_bits));
+                    by_tie[drift][tie_bits][turn_bits] = {
+                        static_cast<uint8_t>(signs == no_signs ? 2 : 3),
+                        turned_move(signs, turn_bits)};
             }
         for (int cursor = 0; cursor < 256; ++cursor) {
             const int first = bytes[cursor];
             const int second = bytes[(cursor + 1) % 256];
             const int third = bytes[(cursor + 2) % 256];
             for (int signs = 0; signs < sign_count; ++signs)
-                of[signs][cursor] = at_cursor(by_signs[signs][first & 3], cursor);
+                set(signs, cursor, by_signs[signs][first & 3]);
             const int tie_bits = (first & 1) << 1 | (second & 1);
             for (int drift = 0; drift < drift_count; ++drift)
-                of[tie_classes + drift][cursor] =
-                    at_cursor(by_tie[drift][tie_bits][third & 3], cursor);
+                set(tie_classes + drift, cursor, by_tie[drift][tie_bits][third & 3]);
         }
     }
 
-    static Outcome outcome(int draws, uint8_t move) {
-        return {static_cast<uint8_t>(draws), move,
-                static_cast<int16_t>(move == stays ? 0 : interior_offsets[move])};
-    }
-    static Outcome at_cursor(Outcome outcome, int cursor) {
-        outcome.next_cursor = static_cast<uint8_t>(outcome.next_cursor + cursor);
-        return outcome;
+    uint8_t next_cursor[class_count * row_length];
+    uint8_t move[class_count * row_length];
+    uint8_t stays_put[class_count * row_length]; // 1 for `stays`, which is never made, else 0
+    int16_t cell_offset[class_count * row_length];
+
+  private:
+    struct Draws {
+        uint8_t count;
+        uint8_t move;
+    };
+
+    void set(int class_index, int cursor, Draws draws) {
+        const int at = class_index * row_length + cursor;
+        next_cursor[at] = static_cast<uint8_t>(cursor + draws.count);
+        move[at] = draws.move;
+        stays_put[at] = draws.move == stays ? 1 : 0;
+        cell_offset[at] =
+            static_cast<int16_t>(draws.move == stays ? 0 : interior_offsets[draws.move]);
     }
 };
 
@@ -305,26 +304,24 @@ struct PickUp {
 };
 
 // Every table a visit reads, side by side in the step's own memory so that no table takes a
-// register of its own. Rows are found by their offset in bytes, so that one lookup leads to the
-// next without arithmetic.
+// register of its own.
 class StepTables {
   public:
-    explicit StepTables(const RandomTable& bytes) : outcomes_(bytes) {
+    explicit StepTables(const RandomTable& bytes) : outcomes(bytes) {
         for (int value = 0; value < 256; ++value) {
             const bool marker = value >= first_marker_value;
             const RgbColour colour =
                 marker ? marker_palette[entry_for_marker(static_cast<uint8_t>(value))]
                        : RgbColour{0, 0, 0};
             const uint8_t keep = marker ? 0 : 0xFF;
-            by_flow_[value].pick_up = {{keep, keep, keep, 0xFF},
-                                       {colour.red, colour.green, colour.blue, 0}};
-            by_flow_[value].classes_row =
-                static_cast<uint32_t>(drift_of(value) * sizeof classes_[0]);
+            pick_up_[value] = {{keep, keep, keep, 0xFF},
+                               {colour.red, colour.green, colour.blue, 0}};
+            classes_row_[value] = static_cast<uint16_t>(drift_of(value) * push_range * push_range);
         }
         for (int drift = 0; drift < drift_count; ++drift)
             for (unsigned index = 0; index < push_range * push_range; ++index)
-                classes_[drift][index] =
-                    static_cast<uint16_t>(class_of_push(drift, index) * sizeof outcomes_.of[0]);
+                classes_[drift * push_range * push_range + index] =
+                    static_cast<uint16_t>(class_of_push(drift, index) * OutcomeTable::row_length);
         constexpr int16_t anywhere = 100;
         for (int d = 0; d < direction_count; ++d)
             position_steps_[d] = packed_position(static_cast<int16_t>(anywhere + direction_dx[d]),
@@ -333,24 +330,12 @@ class StepTables {
         position_steps_[stays] = 0;
     }
 
-    const PickUp& pick_up(uint8_t flow_value) const { return by_flow_[flow_value].pick_up; }
+    const PickUp& pick_up(uint8_t flow_value) const { return pick_up_[flow_value]; }
 
-    // Lines 6 to 10 for threshold 0: the outcomes row of the class of a push on a flow value.
-    uint32_t outcomes_row(uint8_t flow_value, unsigned push_index) const {
-        const auto* row =
-            reinterpret_cast<const uint8_t*>(classes_) + by_flow_[flow_value].classes_row;
-        uint16_t outcomes_row;
-        std::memcpy(&outcomes_row, row + push_index * sizeof outcomes_row, sizeof outcomes_row);
-        return outcomes_row;
-    }
-
-    Outcome outcome(uint32_t outcomes_row, unsigned cursor) const {
-        Outcome outcome;
-        std::memcpy(&outcome,
-                    reinterpret_cast<const uint8_t*>(outcomes_.of) + outcomes_row +
-                        cursor * sizeof outcome,
-                    sizeof outcome);
-        return outcome;
+    // Lines 6 to 10 for threshold 0: where the outcomes of the class of a push on a flow value
+    // start.
+    unsigned outcomes_row(uint8_t flow_value, unsigned push_index) const {
+        return classes_[size_t{classes_row_[size_t{flow_value}]} + push_index];
     }
 
     // What a move adds to the packed position: exact in either byte order while both coordinates
@@ -358,15 +343,13 @@ class StepTables {
     uint32_t position_step(uint8_t move) const { return position_steps_[move]; }
 
   private:
-    struct ByFlow {
-        PickUp pick_up;
-        uint32_t classes_row;
-        uint32_t unused;
-    };
-    ByFlow by_flow_[256];
-    uint16_t classes_[drift_count][push_range * push_range]; // the outcomes row of each class
-    OutcomeTable outcomes_;
+    PickUp pick_up_[256];
+    uint16_t classes_row_[256]; // by flow value: where its drift's classes start in `classes_`
+    uint16_t classes_[drift_count * push_range * push_range]; // where each class's outcomes start
     uint32_t position_steps_[direction_count + 1];
+
+  public:
+    const OutcomeTable outcomes;
 };
 
 // Whether a particle stands on a marker changes from one particle to the next, so the pick-up is
@@ -414,17 +397,19 @@ ZAFIMU_ALWAYS_INLINE bool common_push(const OccupancyGrid& occupancy, intptr_t c
 // 0. Two cells from the border, no target lies on it, so there is no respawn.
 //
 // Whether a particle finds its target free changes from one particle to the next, so the move is
-// one of 0 or 1 cells.
+// one of 0 or 1 cells, added to the counts and the position where they lie.
 ZAFIMU_ALWAYS_INLINE void common_move(const StepTables& tables, OccupancyGrid& occupancy,
-                                      Particle& p, intptr_t cell, uint32_t position,
-                                      const Outcome& outcome) {
-    const intptr_t target = cell + outcome.cell_offset;
+                                      Particle& p, intptr_t cell, unsigned outcome) {
+    const uint8_t move = tables.outcomes.move[outcome];
+    const intptr_t target = cell + tables.outcomes.cell_offset[outcome];
     const int32_t target_count = occupancy[target];
-    // All ones when the move is made, 0 when not; `stays` (8) is never made.
-    const int32_t made = (static_cast<int32_t>(target_count | (outcome.move >> 3)) - 1) >> 31;
+    // All ones when the move is made, 0 when not.
+    const int32_t made =
+        (static_cast<int32_t>(target_count | tables.outcomes.stays_put[outcome]) - 1) >> 31;
     occupancy[cell] = static_cast<uint16_t>(occupancy[cell] + made);
-    occupancy[target] = static_cast<uint16_t>(target_count - made);
-    position += tables.position_step(outcome.move) & static_cast<uint32_t>(made);
+    occupancy[target] = static_cast<uint16_t>(occupancy[target] - made);
+    const uint32_t position =
+        position_of(p) + (tables.position_step(move) & static_cast<uint32_t>(made));
     std::memcpy(&p.x, &position, sizeof position);
 }
 
@@ -512,61 +497,80 @@ ZAFIMU_RARE unsigned any_visit(OccupancyGrid& occupancy, Particle& p, intptr_t c
 
 // ---- the loop ----------------------------------------------------------------------------------
 
-// How many slots ahead the step asks for the cells it will read. A particle does not move before
-// its own visit, so where it stands now is where its visit will look.
-constexpr int32_t prefetch_distance = 8;
+// How many slots ahead of its visit a particle's cell is found and its cache lines asked for. A
+// particle does not move before its own visit, so where it stands then is where its visit will
+// look.
+constexpr int32_t look_ahead = 8;
 
-// Asks for the cache lines of a particle's flow byte and of its column and the two beside it
-// around its row. The addresses are only computed, never read, so they are worked out as
-// integers.
-ZAFIMU_ALWAYS_INLINE void prefetch_cells(const ParticleWorld& world, const Particle& p) {
-    const auto cell = static_cast<uintptr_t>(cell_index(p.x, p.y));
-    constexpr uintptr_t column_bytes = world_height * sizeof(uint16_t);
-    const uintptr_t above =
-        reinterpret_cast<uintptr_t>(world.occupancy) + (cell - 1) * sizeof(uint16_t);
-    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(above - column_bytes));
-    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(above));
-    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(above + column_bytes));
-    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(world.flow) + cell));
+// The cell of the particle in slot i if it lies two cells or more from the border, else -1; and
+// a request for the cache lines of its flow byte and of its column and the two beside it around
+// its row. The addresses are only computed, never read, so they are worked out as integers.
+ZAFIMU_ALWAYS_INLINE intptr_t look_at(const ParticleWorld& world, int32_t i) {
+    const Particle& p = *world.slots[i];
+    const intptr_t cell = cell_index(p.x, p.y);
+    const auto occupancy = reinterpret_cast<uintptr_t>(world.occupancy);
+    const auto at = static_cast<uintptr_t>(cell);
+    constexpr uintptr_t column = world_height * sizeof(uint16_t);
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(occupancy + at * 2 - column - 2));
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(occupancy + at * 2 - 2));
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(occupancy + at * 2 + column - 2));
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(world.flow) + at));
+    return is_inner(p.x, p.y) ? cell : -1;
 }
 
-// Lines 1 to 11 for the particle in slot i; returns the cursor after its draws.
-ZAFIMU_ALWAYS_INLINE unsigned visit(ParticleWorld& world, int32_t i, const StepTables& tables,
-                                    unsigned cursor) {
+// Lines 2 to 11 for a particle within two cells of the border.
+ZAFIMU_RARE unsigned visit_near_border(ParticleWorld& world, Particle& p, const StepTables& tables,
+                                       unsigned cursor) {
+    const intptr_t cell = cell_index(p.x, p.y);
+    const uint8_t flow_value = world.flow[cell];
+    const uint8_t threshold = threshold_of(pick_up_colour(tables.pick_up(flow_value), p)); // 2
+    if (threshold == fixed_threshold)                                                      // line 3
+        return cursor;
+    return any_visit(world.occupancy, p, cell, flow_value, world.random_bytes, cursor);
+}
+
+// Lines 1 to 11 for the particle in slot i, whose cell look_at found; returns the cursor after its
+// draws. Taking the cell from there, rather than from the particle's record, shortens the chain of
+// loads that each visit waits on.
+ZAFIMU_ALWAYS_INLINE unsigned visit(ParticleWorld& world, int32_t i, intptr_t cell,
+                                    const StepTables& tables, unsigned cursor) {
     Particle& p = *world.slots[i];
     if (p.slot != i) // line 1
         return cursor;
-    const uint32_t position = position_of(p);
-    const intptr_t cell = cell_index(column_of(position), row_of(position));
+    if (cell < 0)
+        return visit_near_border(world, p, tables, cursor);
     const uint8_t flow_value = world.flow[cell];
     const uint8_t threshold = threshold_of(pick_up_colour(tables.pick_up(flow_value), p)); // 2
-    if (threshold == 0 && is_inner(column_of(position), row_of(position))) {
-        unsigned push_index;
-        if (common_push(world.occupancy, cell, push_index)) {
-            // The whole random part of the visit, and the cursor's only dependence on the
-            // particle before.
-            const Outcome outcome =
-                tables.outcome(tables.outcomes_row(flow_value, push_index), cursor);
-            common_move(tables, world.occupancy, p, cell, position, outcome);
-            return outcome.next_cursor;
-        }
+    unsigned push_index;
+    if (threshold == 0 && common_push(world.occupancy, cell, push_index)) {
+        // The whole random part of the visit, and the cursor's only dependence on the particle
+        // before.
+        const unsigned outcome = tables.outcomes_row(flow_value, push_index) + cursor;
+        common_move(tables, world.occupancy, p, cell, outcome);
+        return tables.outcomes.next_cursor[outcome];
     }
     if (threshold == fixed_threshold) // line 3
         return cursor;
     return any_visit(world.occupancy, p, cell, flow_value, world.random_bytes, cursor);
 }
 
-// Lines 1 to 11 for every particle.
+// Lines 1 to 11 for every particle. The cells looked at ahead wait in a ring, each until its visit.
 void move_particles(ParticleWorld& world) {
     const StepTables tables(world.random_bytes);
     unsigned cursor = world.random_cursor;
-    int32_t i = world.count - 1;
-    for (; i >= prefetch_distance; --i) {
-        prefetch_cells(world, *world.slots[i - prefetch_distance]);
-        cursor = visit(world, i, tables, cursor);
+    intptr_t cells[look_ahead];
+    const auto ring = [](int32_t slot) { return static_cast<uint32_t>(slot) % look_ahead; };
+    const int32_t count = world.count;
+    int32_t i = count - 1;
+    for (int32_t j = i; j >= 0 && j > i - look_ahead; --j)
+        cells[ring(j)] = look_at(world, j);
+    for (; i >= look_ahead; --i) {
+        const intptr_t cell = cells[ring(i)];
+        cells[ring(i)] = look_at(world, i - look_ahead); // the same place in the ring
+        cursor = visit(world, i, cell, tables, cursor);
     }
     for (; i >= 0; --i)
-        cursor = visit(world, i, tables, cursor);
+        cursor = visit(world, i, cells[ring(i)], tables, cursor);
     world.random_cursor = static_cast<uint8_t>(cursor);
 }
 
