@@ -25,7 +25,7 @@
 //   -       look_at: finds a particle's cell eight slots before its visit, and asks for the cache
 //           lines the visit will read
 //
-// Sections: pixel writers | record fields | tables | the common visit | any other visit | the loop
+// Sections: record fields | pixel writers | tables | the common visit | any other visit | the loop
 #include "core/particle_step.h"
 
 #include "core/flow_map.h"
@@ -47,98 +47,6 @@ namespace {
 #define ZAFIMU_RARE
 #define ZAFIMU_PREFETCH(address) static_cast<void>(address)
 #endif
-
-// ---- pixel writers -----------------------------------------------------------------------------
-
-// Line 12. Plots with the format resolved once per frame into per-channel tables, so that a pixel
-// costs three loads and two ORs; the store width is fixed at compile time. Every registered
-// particle stands inside the world, so a target that covers the whole world needs no bounds check.
-// `colour` is the record's colour fields (colour_fields).
-template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
-  public:
-    PixelWriter(const FrameTarget& target, const PixelFormatInfo& format)
-        : pixels_(target.pixels), pitch_(target.pitch), width_(target.width),
-          height_(target.height) {
-        for (uint32_t value = 0; value < 256; ++value) {
-            auto v = static_cast<uint8_t>(value);
-            red_bits_[value] = encode_pixel(format, v, 0, 0) & format.red_mask;
-            green_bits_[value] = encode_pixel(format, 0, v, 0) & format.green_mask;
-            blue_bits_[value] = encode_pixel(format, 0, 0, v) & format.blue_mask;
-        }
-    }
-
-    void plot(int32_t x, int32_t y, uint32_t colour) const {
-        if (CoversWorld)
-            assert(x >= 0 && x < world_width && y >= 0 && y < world_height);
-        else if (static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_)
-            return;
-        uint8_t rgb[4];
-        std::memcpy(rgb, &colour, sizeof rgb);
-        uint8_t* address =
-            pixels_ + static_cast<intptr_t>(y) * pitch_ + static_cast<intptr_t>(x) * BytesPerPixel;
-        store_pixel(address, BytesPerPixel,
-                    red_bits_[rgb[0]] | green_bits_[rgb[1]] | blue_bits_[rgb[2]]);
-    }
-
-  private:
-    uint8_t* pixels_;
-    intptr_t pitch_;
-    uint32_t width_;
-    uint32_t height_;
-    uint32_t red_bits_[256];
-    uint32_t green_bits_[256];
-    uint32_t blue_bits_[256];
-};
-
-// The usual 32-bit layout, masks 0xFF0000, 0x00FF00 and 0x0000FF: stored low byte first, the
-// pixel's bytes are blue, green, red, 0, which is the particle's red, green and blue fields
-// (consecutive bytes) reversed. A shift and a byte swap make the whole pixel.
-class Xrgb8888Writer {
-  public:
-    Xrgb8888Writer(const FrameTarget& target, const PixelFormatInfo&)
-        : pixels_(target.pixels), pitch_(target.pitch) {}
-
-    static bool suits(const FrameTarget& target, const PixelFormatInfo& format) {
-        return host_is_little_endian() && format.bytes_per_pixel == 4 &&
-               format.red_mask == 0xFF0000 && format.green_mask == 0x00FF00 &&
-               format.blue_mask == 0x0000FF && target.width >= static_cast<uint32_t>(world_width) &&
-               target.height >= static_cast<uint32_t>(world_height);
-    }
-
-    void plot(int32_t x, int32_t y, uint32_t colour) const {
-        assert(x >= 0 && x < world_width && y >= 0 && y < world_height);
-        // red | green << 8 | blue << 16 | threshold << 24 on a little-endian host
-        const uint32_t pixel = bswap32(colour << 8);
-        std::memcpy(pixels_ + static_cast<intptr_t>(y) * pitch_ + static_cast<intptr_t>(x) * 4,
-                    &pixel, sizeof pixel);
-    }
-
-  private:
-    static bool host_is_little_endian() {
-        const uint32_t one = 1;
-        uint8_t first_byte;
-        std::memcpy(&first_byte, &one, 1);
-        return first_byte == 1;
-    }
-
-    static uint32_t bswap32(uint32_t value) {
-#if defined(__GNUC__)
-        return __builtin_bswap32(value);
-#else
-        return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
-#endif
-    }
-
-    uint8_t* pixels_;
-    intptr_t pitch_;
-};
-
-// Bytes per pixel other than 1 to 4 write nothing.
-class NullWriter {
-  public:
-    NullWriter(const FrameTarget&, const PixelFormatInfo&) {}
-    void plot(int32_t, int32_t, uint32_t) const {}
-};
 
 // ---- record fields -----------------------------------------------------------------------------
 
@@ -173,6 +81,101 @@ uint8_t threshold_of(uint32_t fields) {
     std::memcpy(bytes, &fields, sizeof bytes);
     return bytes[3];
 }
+
+// ---- pixel writers -----------------------------------------------------------------------------
+
+bool host_is_little_endian() {
+    const uint32_t one = 1;
+    uint8_t first_byte;
+    std::memcpy(&first_byte, &one, 1);
+    return first_byte == 1;
+}
+
+// Line 12. Plots with the format resolved once per frame into per-channel tables, so that a pixel
+// costs three loads and two ORs; the store width is fixed at compile time, and on a little-endian
+// host, where the pixel's bytes lie in the value's order, the store is one copy. Every registered
+// particle stands inside the world, so a target that covers the whole world needs no bounds check.
+template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
+  public:
+    PixelWriter(const FrameTarget& target, const PixelFormatInfo& format)
+        : pixels_(target.pixels), pitch_(target.pitch), width_(target.width),
+          height_(target.height) {
+        for (uint32_t value = 0; value < 256; ++value) {
+            auto v = static_cast<uint8_t>(value);
+            red_bits_[value] = encode_pixel(format, v, 0, 0) & format.red_mask;
+            green_bits_[value] = encode_pixel(format, 0, v, 0) & format.green_mask;
+            blue_bits_[value] = encode_pixel(format, 0, 0, v) & format.blue_mask;
+        }
+    }
+
+    void plot(const Particle& p) const {
+        const int32_t x = p.x;
+        const int32_t y = p.y;
+        if (CoversWorld)
+            assert(x >= 0 && x < world_width && y >= 0 && y < world_height);
+        else if (static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_)
+            return;
+        uint8_t* address =
+            pixels_ + static_cast<intptr_t>(y) * pitch_ + static_cast<intptr_t>(x) * BytesPerPixel;
+        const uint32_t value = red_bits_[p.red] | green_bits_[p.green] | blue_bits_[p.blue];
+        if (host_is_little_endian())
+            std::memcpy(address, &value, BytesPerPixel);
+        else
+            store_pixel(address, BytesPerPixel, value);
+    }
+
+  private:
+    uint8_t* pixels_;
+    intptr_t pitch_;
+    uint32_t width_;
+    uint32_t height_;
+    uint32_t red_bits_[256];
+    uint32_t green_bits_[256];
+    uint32_t blue_bits_[256];
+};
+
+// The usual 32-bit layout, masks 0xFF0000, 0x00FF00 and 0x0000FF: stored low byte first, the
+// pixel's bytes are blue, green, red, 0, which is the particle's red, green and blue fields
+// (consecutive bytes) reversed. A shift and a byte swap make the whole pixel.
+class Xrgb8888Writer {
+  public:
+    Xrgb8888Writer(const FrameTarget& target, const PixelFormatInfo&)
+        : pixels_(target.pixels), pitch_(target.pitch) {}
+
+    static bool suits(const FrameTarget& target, const PixelFormatInfo& format) {
+        return host_is_little_endian() && format.bytes_per_pixel == 4 &&
+               format.red_mask == 0xFF0000 && format.green_mask == 0x00FF00 &&
+               format.blue_mask == 0x0000FF && target.width >= static_cast<uint32_t>(world_width) &&
+               target.height >= static_cast<uint32_t>(world_height);
+    }
+
+    void plot(const Particle& p) const {
+        assert(p.x >= 0 && p.x < world_width && p.y >= 0 && p.y < world_height);
+        // red | green << 8 | blue << 16 | threshold << 24 on a little-endian host
+        const uint32_t pixel = bswap32(colour_fields(p) << 8);
+        std::memcpy(pixels_ + static_cast<intptr_t>(p.y) * pitch_ + static_cast<intptr_t>(p.x) * 4,
+                    &pixel, sizeof pixel);
+    }
+
+  private:
+    static uint32_t bswap32(uint32_t value) {
+#if defined(__GNUC__)
+        return __builtin_bswap32(value);
+#else
+        return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
+#endif
+    }
+
+    uint8_t* pixels_;
+    intptr_t pitch_;
+};
+
+// Bytes per pixel other than 1 to 4 write nothing.
+class NullWriter {
+  public:
+    NullWriter(const FrameTarget&, const PixelFormatInfo&) {}
+    void plot(const Particle&) const {}
+};
 
 // ---- tables ------------------------------------------------------------------------------------
 
@@ -581,7 +584,7 @@ template <class Writer> void plot_particles(const ParticleWorld& world, const Wr
     for (int32_t i = world.count - 1; i >= 0; --i) {
         const Particle& p = *world.slots[i];
         if (p.slot == i) // line 1
-            writer.plot(p.x, p.y, colour_fields(p));
+            writer.plot(p);
     }
 }
 
