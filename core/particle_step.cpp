@@ -310,7 +310,7 @@ struct PickUp {
 // register of its own.
 class StepTables {
   public:
-    explicit StepTables(const RandomTable& bytes) : outcomes(bytes) {
+    explicit StepTables(const RandomTable& bytes) : outcomes_(bytes) {
         for (int value = 0; value < 256; ++value) {
             const bool marker = value >= first_marker_value;
             const RgbColour colour =
@@ -341,6 +341,8 @@ class StepTables {
         return classes_[size_t{classes_row_[size_t{flow_value}]} + push_index];
     }
 
+    const OutcomeTable& outcomes() const { return outcomes_; }
+
     // What a move adds to the packed position: exact in either byte order while both coordinates
     // stay within 0 to 32767, as they do inside the world.
     uint32_t position_step(uint8_t move) const { return position_steps_[move]; }
@@ -350,9 +352,7 @@ class StepTables {
     uint16_t classes_row_[256]; // by flow value: where its drift's classes start in `classes_`
     uint16_t classes_[drift_count * push_range * push_range]; // where each class's outcomes start
     uint32_t position_steps_[direction_count + 1];
-
-  public:
-    const OutcomeTable outcomes;
+    OutcomeTable outcomes_;
 };
 
 // Whether a particle stands on a marker changes from one particle to the next, so the pick-up is
@@ -403,12 +403,12 @@ ZAFIMU_ALWAYS_INLINE bool common_push(const OccupancyGrid& occupancy, intptr_t c
 // one of 0 or 1 cells, added to the counts and the position where they lie.
 ZAFIMU_ALWAYS_INLINE void common_move(const StepTables& tables, OccupancyGrid& occupancy,
                                       Particle& p, intptr_t cell, unsigned outcome) {
-    const uint8_t move = tables.outcomes.move[outcome];
-    const intptr_t target = cell + tables.outcomes.cell_offset[outcome];
+    const uint8_t move = tables.outcomes().move[outcome];
+    const intptr_t target = cell + tables.outcomes().cell_offset[outcome];
     const int32_t target_count = occupancy[target];
     // All ones when the move is made, 0 when not.
     const int32_t made =
-        (static_cast<int32_t>(target_count | tables.outcomes.stays_put[outcome]) - 1) >> 31;
+        (static_cast<int32_t>(target_count | tables.outcomes().stays_put[outcome]) - 1) >> 31;
     occupancy[cell] = static_cast<uint16_t>(occupancy[cell] + made);
     occupancy[target] = static_cast<uint16_t>(occupancy[target] - made);
     const uint32_t position =
@@ -550,7 +550,7 @@ ZAFIMU_ALWAYS_INLINE unsigned visit(ParticleWorld& world, int32_t i, intptr_t ce
         // before.
         const unsigned outcome = tables.outcomes_row(flow_value, push_index) + cursor;
         common_move(tables, world.occupancy, p, cell, outcome);
-        return tables.outcomes.next_cursor[outcome];
+        return tables.outcomes().next_cursor[outcome];
     }
     if (threshold == fixed_threshold) // line 3
         return cursor;
