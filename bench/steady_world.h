@@ -1,25 +1,48 @@
-// The program's own world in its steady state, frames 5,000 to 6,000, and frame memory at each
-// depth: what every frame benchmark starts from.
+// The program's own world in its steady state, for the benchmarks: set up with the embedded
+// picture and stepped to a given frame once, then copied afresh whenever a benchmark has gone
+// through the frames it measures; and frame memory at each depth.
 #pragma once
 
+#include "core/frame.h"
 #include "core/particle_world.h"
-#include "core/pixel_encoding.h"
+#include "core/picture.h"
+#include "core/world_setup.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-constexpr int first_frame = 5000; // frames are counted from set-up; frame 1 is the first step
-constexpr int last_frame = 6000;
 
 // A world with its own pools; copying one rebases the particle table onto the copy's pools.
 struct OwnWorld {
     std::unique_ptr<ParticleWorld> world = std::make_unique<ParticleWorld>();
     std::unique_ptr<ParticlePools> pools = std::make_unique<ParticlePools>();
 
-    // Makes this world the same as `other`, its table pointing at this world's own records.
-    void copy_from(const OwnWorld& other);
+    void copy_from(const OwnWorld& other) {
+        *world = *other.world;
+        *pools = *other.pools;
+        const auto from = reinterpret_cast<uintptr_t>(other.pools.get());
+        const auto to = reinterpret_cast<uintptr_t>(pools.get());
+        for (int32_t i = 0; i < world->count; ++i)
+            world->slots[i] = reinterpret_cast<Particle*>(
+                to + (reinterpret_cast<uintptr_t>(other.world->slots[i]) - from));
+    }
 };
+
+// The world after `frames` frames of the embedded picture, made once per count.
+template <int Frames> const OwnWorld& world_at_frame() {
+    static const OwnWorld saved = [] {
+        OwnWorld w;
+        setup_world(*w.world, *w.pools, embedded_picture());
+        PixelFormatInfo format;
+        derive_pixel_format(format, 32, 0xFF0000, 0x00FF00, 0x0000FF);
+        std::vector<uint8_t> pixels(size_t{world_width} * world_height * 4);
+        const FrameTarget target{pixels.data(), world_width * 4, world_width, world_height};
+        for (int i = 0; i < Frames; ++i)
+            render_frame_into(*w.world, target, format);
+        return w;
+    }();
+    return saved;
+}
 
 // Frame memory of 640 x 480 pixels in one format, rows packed (pitch = width x bytes per pixel).
 struct BenchFrame {
@@ -27,7 +50,12 @@ struct BenchFrame {
     std::vector<uint8_t> pixels;
     FrameTarget target;
 
-    BenchFrame(uint32_t bits, uint32_t red, uint32_t green, uint32_t blue);
+    BenchFrame(uint32_t bits, uint32_t red, uint32_t green, uint32_t blue) {
+        derive_pixel_format(format, bits, red, green, blue);
+        const auto pitch = static_cast<int32_t>(world_width * format.bytes_per_pixel);
+        pixels.assign(static_cast<size_t>(pitch) * world_height, 0);
+        target = {pixels.data(), pitch, world_width, world_height};
+    }
 };
 
 // One depth's format as the benchmarks name it.
@@ -36,7 +64,9 @@ struct Depth {
     uint32_t bits, red, green, blue;
 };
 // 8-bit palette, 16-bit 5-6-5, 24-bit and 32-bit 8-8-8.
-extern const Depth depths[4];
-
-// The world after `first_frame` frames from set-up with the embedded picture, made on first use.
-const OwnWorld& world_at_first_frame();
+inline constexpr Depth depths[] = {
+    {"8bpp", 8, 0, 0, 0},
+    {"16bpp", 16, 0xF800, 0x07E0, 0x001F},
+    {"24bpp", 24, 0xFF0000, 0x00FF00, 0x0000FF},
+    {"32bpp", 32, 0xFF0000, 0x00FF00, 0x0000FF},
+};

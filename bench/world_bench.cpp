@@ -17,12 +17,15 @@
 
 namespace {
 
+constexpr int first_frame = 5000;
+constexpr int last_frame = 6000;
+
 using FrameFunction = void (*)(ParticleWorld&, const FrameTarget&, const PixelFormatInfo&);
 
 // One iteration is one frame; after frame `last_frame` the world goes back to `first_frame`
 // outside the timed part.
 void frames(benchmark::State& state, FrameFunction render, const Depth& depth) {
-    const OwnWorld& start = world_at_first_frame();
+    const OwnWorld& start = world_at_frame<first_frame>();
     OwnWorld bench;
     bench.copy_from(start);
     BenchFrame frame(depth.bits, depth.red, depth.green, depth.blue);
@@ -44,7 +47,7 @@ void frames(benchmark::State& state, FrameFunction render, const Depth& depth) {
 // The recorded lines of the same frames, touched in the same order of frames.
 void memory_floor(benchmark::State& state, size_t depth) {
     // Recorded on first use, before any timing.
-    static FrameLines lines(world_at_first_frame(), last_frame - first_frame);
+    static FrameLines lines(world_at_frame<first_frame>(), last_frame - first_frame);
     size_t frame = 0;
     uint64_t loaded = 0;
     for (auto _ : state) {

@@ -21,22 +21,32 @@ Direction direction_for(int x, int y, const SlopeBoundaries& b) {
         return y < centre_y ? 4 : 0;
     double slope = static_cast<double>(y - centre_y) / static_cast<double>(x - centre_x);
     if (x < centre_x) {
-        if (slope < b.t1) return 0;
-        if (slope < b.t2) return 1;
-        if (slope < b.t3) return 2;
-        if (slope < b.t4) return 3;
+        if (slope < b.t1)
+            return 0;
+        if (slope < b.t2)
+            return 1;
+        if (slope < b.t3)
+            return 2;
+        if (slope < b.t4)
+            return 3;
         return 4;
     }
-    if (slope < b.t1) return 4;
-    if (slope < b.t2) return 5;
-    if (slope < b.t3) return 6;
-    if (slope < b.t4) return 7;
+    if (slope < b.t1)
+        return 4;
+    if (slope < b.t2)
+        return 5;
+    if (slope < b.t3)
+        return 6;
+    if (slope < b.t4)
+        return 7;
     return 0;
 }
 
 } // namespace
 
-Direction radial_direction(int x, int y) { return direction_for(x, y, slope_boundaries()); }
+Direction radial_direction(int x, int y) {
+    return direction_for(x, y, slope_boundaries());
+}
 
 void build_flow_map(ParticleWorld& world) {
     const SlopeBoundaries boundaries = slope_boundaries();

@@ -14,9 +14,15 @@ constexpr int direction_count = 8;
 constexpr int8_t direction_dx[direction_count] = {0, -1, -1, -1, 0, +1, +1, +1};
 constexpr int8_t direction_dy[direction_count] = {+1, +1, 0, -1, -1, -1, 0, +1};
 
-constexpr NeighbourMask neighbour_bit(Direction d) { return static_cast<NeighbourMask>(1u << d); }
-constexpr Direction clockwise(Direction d) { return static_cast<Direction>((d + 1) % 8); }
-constexpr Direction counter_clockwise(Direction d) { return static_cast<Direction>((d + 7) % 8); }
+constexpr NeighbourMask neighbour_bit(Direction d) {
+    return static_cast<NeighbourMask>(1u << d);
+}
+constexpr Direction clockwise(Direction d) {
+    return static_cast<Direction>((d + 1) % 8);
+}
+constexpr Direction counter_clockwise(Direction d) {
+    return static_cast<Direction>((d + 7) % 8);
+}
 
 // The code that points away from the centre at (x, y); (320, 240) itself gets 0.
 Direction radial_direction(int x, int y);

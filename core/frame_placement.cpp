@@ -1,47 +1,44 @@
-// Centring of the frame in the window; see frame_placement.h.
+// Centring of the frame in an area; see frame_placement.h.
 #include "core/frame_placement.h"
 
 #include "core/world_geometry.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
-int32_t centred_start(uint32_t client_size, uint32_t frame_size) {
-    const int64_t spare = static_cast<int64_t>(client_size) - static_cast<int64_t>(frame_size);
-    return static_cast<int32_t>(spare / 2);
+// Where a frame side of `frame_size` starts in an area side of `area_size`: negative when the
+// frame is the larger.
+int centred_start(int area_size, int frame_size) {
+    const int64_t spare = int64_t{area_size} - int64_t{frame_size};
+    return static_cast<int>(spare / 2);
 }
 
 } // namespace
 
-FrameEdges centred_frame_rect(uint32_t client_width, uint32_t client_height, uint32_t frame_width,
-                              uint32_t frame_height) {
-    const int32_t left = centred_start(client_width, frame_width);
-    const int32_t top = centred_start(client_height, frame_height);
-    return {left, top, left + static_cast<int32_t>(frame_width),
-            top + static_cast<int32_t>(frame_height)};
+FrameLayout lay_out_frame(const FrameScale& scale, int area_width, int area_height) {
+    FrameLayout layout;
+    layout.scale = scale;
+    if (area_width <= 0 || area_height <= 0)
+        return layout;
+    const int frame_width = scaled_length(world_width, scale);
+    const int frame_height = scaled_length(world_height, scale);
+    const int left = centred_start(area_width, frame_width);
+    const int top = centred_start(area_height, frame_height);
+    const int shown_left = std::max(left, 0);
+    const int shown_top = std::max(top, 0);
+    const int shown_right = std::min(left + frame_width, area_width);
+    const int shown_bottom = std::min(top + frame_height, area_height);
+    layout.source_x = shown_left - left;
+    layout.source_y = shown_top - top;
+    layout.shown = {shown_left, shown_top, shown_right - shown_left, shown_bottom - shown_top};
+    return layout;
 }
 
-FramePlacement place_frame(int window_width, int window_height) {
-    return place_frame(window_width, window_height, world_width, world_height);
-}
-
-FramePlacement place_frame(int window_width, int window_height, int frame_width, int frame_height) {
-    FramePlacement placement;
-    if (window_width <= 0 || window_height <= 0 || frame_width <= 0 || frame_height <= 0)
-        return placement;
-
-    const FrameEdges frame = centred_frame_rect(
-        static_cast<uint32_t>(window_width), static_cast<uint32_t>(window_height),
-        static_cast<uint32_t>(frame_width), static_cast<uint32_t>(frame_height));
-    const int left = std::max(frame.left, 0);
-    const int top = std::max(frame.top, 0);
-    const int right = std::min(frame.right, window_width);
-    const int below = std::min(frame.bottom, window_height);
-    placement.source_x = left - frame.left;
-    placement.source_y = top - frame.top;
-    placement.shown = {left, top, right - left, below - top};
-    return placement;
+FrameLayout lay_out_frame(int requested_scale, int area_width, int area_height) {
+    return lay_out_frame(choose_frame_scale(requested_scale, area_width, area_height), area_width,
+                         area_height);
 }
 
 std::vector<PlacementRect> frame_areas(const PlacementRect& window,
@@ -55,11 +52,7 @@ std::vector<PlacementRect> frame_areas(const PlacementRect& window,
         if (right <= left || bottom <= top)
             continue;
         const PlacementRect area = {left - window.x, top - window.y, right - left, bottom - top};
-        const bool seen = std::any_of(areas.begin(), areas.end(), [&](const PlacementRect& a) {
-            return a.x == area.x && a.y == area.y && a.width == area.width &&
-                   a.height == area.height;
-        });
-        if (!seen)
+        if (std::find(areas.begin(), areas.end(), area) == areas.end())
             areas.push_back(area);
     }
     if (areas.size() < 2)

@@ -43,49 +43,7 @@ void widen_row(const uint8_t* source, uint32_t source_pixels, uint32_t bytes_per
     }
 }
 
-// The first offset from `from` on, before `end`, where the two rows differ; `end` when none.
-// Eight bytes at a time: most of a frame is black in both.
-size_t next_difference(const uint8_t* a, const uint8_t* b, size_t from, size_t end) {
-    for (; from + 8 <= end; from += 8) {
-        uint64_t left = 0;
-        uint64_t right = 0;
-        std::memcpy(&left, a + from, 8);
-        std::memcpy(&right, b + from, 8);
-        if (left != right)
-            break;
-    }
-    while (from < end && a[from] == b[from])
-        ++from;
-    return from;
-}
-
-// The pixel size as a constant, so that finding and copying a pixel need no loops over bytes.
-template <uint32_t BytesPerPixel>
-void enlarge_changes(const FrameTarget& source, const FrameTarget& previous, int multiple,
-                     const FrameTarget& dest) {
-    const uint32_t k = static_cast<uint32_t>(multiple);
-    const uint32_t width = std::min(source.width, (dest.width + k - 1) / k);
-    const uint32_t height = std::min(source.height, (dest.height + k - 1) / k);
-    const size_t row_bytes = size_t{width} * BytesPerPixel;
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* now = source.pixels + static_cast<std::ptrdiff_t>(y) * source.pitch;
-        const uint8_t* before = previous.pixels + static_cast<std::ptrdiff_t>(y) * previous.pitch;
-        const uint32_t rows = std::min(k, dest.height - y * k);
-        uint8_t* dest_row = dest.pixels + static_cast<std::ptrdiff_t>(y * k) * dest.pitch;
-        for (size_t offset = next_difference(now, before, 0, row_bytes); offset < row_bytes;
-             offset = next_difference(now, before, offset, row_bytes)) {
-            const uint32_t x = static_cast<uint32_t>(offset / BytesPerPixel);
-            const uint8_t* pixel = now + size_t{x} * BytesPerPixel;
-            const uint32_t columns = std::min(k, dest.width - x * k);
-            uint8_t* square = dest_row + size_t{x} * k * BytesPerPixel;
-            for (uint32_t row = 0; row < rows; ++row, square += dest.pitch)
-                for (uint32_t column = 0; column < columns; ++column)
-                    std::memcpy(square + column * BytesPerPixel, pixel, BytesPerPixel);
-            offset = size_t{x + 1} * BytesPerPixel;
-        }
-    }
-}
-
+// The largest whole multiple of the frame that fits the area; 0 when not even the frame does.
 int whole_multiple_fitting(int area_width, int area_height) {
     return std::min(area_width / static_cast<int>(world_width),
                     area_height / static_cast<int>(world_height));
@@ -127,26 +85,6 @@ void enlarge_frame(const FrameTarget& source, uint32_t bytes_per_pixel, int mult
         const uint32_t rows = std::min<uint32_t>(static_cast<uint32_t>(multiple), dest.height - y);
         for (uint32_t i = 1; i < rows; ++i)
             std::memcpy(first + static_cast<std::ptrdiff_t>(i) * dest.pitch, first, row_bytes);
-    }
-}
-
-void enlarge_changes(const FrameTarget& source, const FrameTarget& previous,
-                     uint32_t bytes_per_pixel, int multiple, const FrameTarget& dest) {
-    switch (bytes_per_pixel) {
-    case 1:
-        enlarge_changes<1>(source, previous, multiple, dest);
-        break;
-    case 2:
-        enlarge_changes<2>(source, previous, multiple, dest);
-        break;
-    case 3:
-        enlarge_changes<3>(source, previous, multiple, dest);
-        break;
-    case 4:
-        enlarge_changes<4>(source, previous, multiple, dest);
-        break;
-    default:
-        break;
     }
 }
 

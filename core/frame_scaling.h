@@ -39,12 +39,6 @@ int scaled_length(int length, const FrameScale& scale);
 void enlarge_frame(const FrameTarget& source, uint32_t bytes_per_pixel, int multiple,
                    const FrameTarget& dest);
 
-// Brings `dest`, an enlargement of `previous`, up to date with `source` (both of the source's
-// size and layout): only the squares of the pixels that differ are written. A frame of single
-// particles on black changes in few places, so this writes far less than enlarge_frame.
-void enlarge_changes(const FrameTarget& source, const FrameTarget& previous,
-                     uint32_t bytes_per_pixel, int multiple, const FrameTarget& dest);
-
 // Reduction of `source` into `dest`: dest pixel (x, y) takes the brightest pixel of the source
 // block from (x * divisor, y * divisor), clipped to the source. Brightest means the greatest sum
 // of the decoded red, green and blue; of equally bright pixels the first in row order wins.

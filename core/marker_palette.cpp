@@ -5,7 +5,7 @@
 namespace {
 
 constexpr MarkerPalette make_marker_palette() {
-    constexpr uint8_t group_levels[7][2] = {{255, 0},   {192, 0},   {128, 0},  {64, 0},
+    constexpr uint8_t group_levels[7][2] = {{255, 0},   {192, 0},   {128, 0}, {64, 0},
                                             {255, 192}, {255, 128}, {255, 64}};
     // Which channels each hue lights: red, green, blue.
     constexpr bool hue_channels[6][3] = {{true, false, false}, {true, true, false},
@@ -15,8 +15,7 @@ constexpr MarkerPalette make_marker_palette() {
     for (int group = 0; group < 7; ++group) {
         for (int hue = 0; hue < 6; ++hue) {
             auto level = [&](int channel) {
-                return hue_channels[hue][channel] ? group_levels[group][0]
-                                                  : group_levels[group][1];
+                return hue_channels[hue][channel] ? group_levels[group][0] : group_levels[group][1];
             };
             palette[group * 6 + hue] = {level(0), level(1), level(2)};
         }

@@ -38,5 +38,9 @@ ParticleWorld program_world;
 ParticlePools program_pools;
 } // namespace
 
-ParticleWorld& the_world() { return program_world; }
-ParticlePools& the_pools() { return program_pools; }
+ParticleWorld& the_world() {
+    return program_world;
+}
+ParticlePools& the_pools() {
+    return program_pools;
+}

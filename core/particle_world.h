@@ -7,21 +7,21 @@
 #include <cstdint>
 
 constexpr int32_t particle_table_size = 65536;
-constexpr int seed_pool_size = 18000;        // fixed particles, one per white picture point
-constexpr int start_pixel_count = 4;         // the four pixels diagonally around the centre
-constexpr int centre_group_size = 8000;      // moving particles per start pixel
-constexpr uint8_t fixed_threshold = 255;     // a particle with this threshold never moves
-constexpr uint8_t first_marker_value = 214;  // flow values 214..255 are colour markers
+constexpr int seed_pool_size = 18000;       // fixed particles, one per white picture point
+constexpr int start_pixel_count = 4;        // the four pixels diagonally around the centre
+constexpr int centre_group_size = 8000;     // moving particles per start pixel
+constexpr uint8_t fixed_threshold = 255;    // a particle with this threshold never moves
+constexpr uint8_t first_marker_value = 214; // flow values 214..255 are colour markers
 
 // One particle record. The layout is part of the world's contract: slot, x, y, colour, threshold.
 struct Particle {
-    int32_t slot;  // position in the particle table, written once at registration
-    int16_t x;     // column, 0..639 once registered
-    int16_t y;     // row, 0..479 once registered
+    int32_t slot; // position in the particle table, written once at registration
+    int16_t x;    // column, 0..639 once registered
+    int16_t y;    // row, 0..479 once registered
     uint8_t red;
     uint8_t green;
     uint8_t blue;
-    uint8_t threshold;  // least crowd that pushes the particle; 255 marks a fixed particle
+    uint8_t threshold; // least crowd that pushes the particle; 255 marks a fixed particle
 };
 static_assert(sizeof(Particle) == 12, "Particle records are 12 bytes");
 
@@ -39,7 +39,7 @@ struct ParticleWorld {
     OccupancyGrid occupancy; // particles per cell, indexed by cell_index
     FlowMap flow;            // direction code 0..7 or colour marker 214..255 per cell
     RandomTable random_bytes;
-    uint8_t random_cursor;   // position of the next draw; wraps from 255 to 0
+    uint8_t random_cursor; // position of the next draw; wraps from 255 to 0
 };
 
 // The records behind the particle table. They start zero-filled and never move or get freed.

@@ -22,9 +22,9 @@ struct PictureRecord {
 };
 
 struct Picture {
-    int32_t width;          // 640
-    int32_t height;         // 480
-    uint16_t point_total;   // sum of all records' point counts
+    int32_t width;        // 640
+    int32_t height;       // 480
+    uint16_t point_total; // sum of all records' point counts
     uint8_t record_count;
     const PictureRecord* records;
 };
@@ -35,8 +35,12 @@ using MarkerPalette = std::array<RgbColour, marker_palette_size>;
 // Entry i belongs to flow marker 255 - i.
 extern const MarkerPalette marker_palette;
 
-constexpr uint8_t marker_for_entry(int entry) { return static_cast<uint8_t>(255 - entry); }
-constexpr int entry_for_marker(uint8_t marker) { return 255 - marker; }
+constexpr uint8_t marker_for_entry(int entry) {
+    return static_cast<uint8_t>(255 - entry);
+}
+constexpr int entry_for_marker(uint8_t marker) {
+    return 255 - marker;
+}
 
 // The drawing compiled into the program (generated into assets/).
 const Picture& embedded_picture();

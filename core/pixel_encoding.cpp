@@ -64,8 +64,8 @@ void derive_pixel_format(PixelFormatInfo& format, uint32_t bit_count, uint32_t d
     shift_for_mask(format.blue_mask, format.blue_shift);
 }
 
-void plot_particle(const FrameTarget& target, const PixelFormatInfo& format, int32_t x,
-                   int32_t y, uint8_t red, uint8_t green, uint8_t blue) {
+void plot_particle(const FrameTarget& target, const PixelFormatInfo& format, int32_t x, int32_t y,
+                   uint8_t red, uint8_t green, uint8_t blue) {
     if (static_cast<uint32_t>(x) >= target.width || static_cast<uint32_t>(y) >= target.height)
         return;
     uint8_t* address = target.pixels + static_cast<intptr_t>(y) * target.pitch +

@@ -11,7 +11,7 @@ struct PixelFormatInfo {
     uint32_t red_mask = 0;
     uint32_t green_mask = 0;
     uint32_t blue_mask = 0;
-    int32_t red_shift = 0;   // left shift (negative: right) that lines bit 7 up with the mask's top
+    int32_t red_shift = 0; // left shift (negative: right) that lines bit 7 up with the mask's top
     int32_t green_shift = 0;
     int32_t blue_shift = 0;
 };
@@ -92,8 +92,8 @@ inline void store_pixel(uint8_t* address, uint32_t bytes_per_pixel, uint32_t val
 
 // Writes one particle's pixel; coordinates outside the target (negative ones included) are
 // ignored.
-void plot_particle(const FrameTarget& target, const PixelFormatInfo& format, int32_t x,
-                   int32_t y, uint8_t red, uint8_t green, uint8_t blue);
+void plot_particle(const FrameTarget& target, const PixelFormatInfo& format, int32_t x, int32_t y,
+                   uint8_t red, uint8_t green, uint8_t blue);
 
 // Reads a pixel value of the given width from an address, low byte first.
 uint32_t load_pixel(const uint8_t* address, uint32_t bytes_per_pixel);

@@ -4,6 +4,7 @@
 
 #include "core/flow_map.h"
 #include "core/picture.h"
+#include "core/world_setup.h"
 
 #include <cstring>
 
@@ -40,25 +41,18 @@ int tie_break_push(ParticleWorld& world) {
 }
 
 // 11. A move that ends in column 0, column 639, row 0 or row 479 (tested in that order) puts the
-// particle on a pixel next to the centre with that pixel's colour.
+// particle on a start pixel next to the centre, with that pixel's start colour.
 void respawn(Particle& p, int x, int y) {
-    struct Respawn {
-        int16_t x, y;
-        uint8_t red, green, blue;
-    };
-    constexpr Respawn from_first_column{321, 241, 0, 255, 255};
-    constexpr Respawn from_last_column{319, 241, 255, 255, 255};
-    constexpr Respawn from_first_row{321, 239, 255, 255, 255};
-    constexpr Respawn from_last_row{319, 239, 0, 255, 255};
-    const Respawn& r = x == 0                 ? from_first_column
-                       : x == world_width - 1 ? from_last_column
-                       : y == 0               ? from_first_row
-                                              : from_last_row;
-    p.x = r.x;
-    p.y = r.y;
-    p.red = r.red;
-    p.green = r.green;
-    p.blue = r.blue;
+    // Column 0 to (321, 241), column 639 to (319, 241), row 0 to (321, 239), row 479 to (319, 239).
+    const StartPixel& start = x == 0                 ? start_pixels[3]
+                              : x == world_width - 1 ? start_pixels[2]
+                              : y == 0               ? start_pixels[1]
+                                                     : start_pixels[0];
+    p.x = start.x;
+    p.y = start.y;
+    p.red = start.colour.red;
+    p.green = start.colour.green;
+    p.blue = start.colour.blue;
 }
 
 bool on_border(int x, int y) {

@@ -10,7 +10,9 @@ constexpr int centre_x = 320;
 constexpr int centre_y = 240;
 
 // Grids are stored column by column: the 480 cells of column 0 come first.
-constexpr int cell_index(int x, int y) { return x * world_height + y; }
+constexpr int cell_index(int x, int y) {
+    return x * world_height + y;
+}
 
 // Folds any signed 16-bit column into 0..639 (floored modulo).
 constexpr int16_t wrap_x(int16_t x) {

@@ -15,15 +15,22 @@ const option* find_option(const option* options, int code) {
     return nullptr;
 }
 
-} // namespace
-
+// The same rule every error line follows: control characters in it written as \xNN.
 std::string option_error(const std::string& message) {
     return printable_line(message);
 }
 
+// The name in an argument such as "--pict=mine.png" or "-pict", without its dashes and value.
+std::string given_name(const char* argument) {
+    const char* name = argument + (argument[1] == '-' ? 2 : 1);
+    return std::string(name, std::strcspn(name, "="));
+}
+
+} // namespace
+
 OptionScanner::OptionScanner(int argc, const char* const* argv, const option* options,
-                             OptionSpelling spelling, const char* short_options)
-    : argc_(argc), argv_(argv), options_(options), spelling_(spelling) {
+                             OptionSpelling spelling, OptionNames names, const char* short_options)
+    : argc_(argc), argv_(argv), options_(options), spelling_(spelling), names_(names) {
     for (int i = 0; i < argc; ++i)
         writable_.push_back(const_cast<char*>(argv[i]));
     writable_.push_back(nullptr);
@@ -43,13 +50,30 @@ std::string OptionScanner::spelled(int code) const {
 bool OptionScanner::next(int& code, const char*& value) {
     if (!error_.empty())
         return false;
-    code = spelling_ == OptionSpelling::double_dash
-               ? getopt_long(argc_, writable_.data(), optstring_.c_str(), options_, nullptr)
-               : getopt_long_only(argc_, writable_.data(), optstring_.c_str(), options_, nullptr);
+    // The argument getopt reads now (optind 0 means the first), when it is a long option.
+    const int scanned = optind == 0 ? 1 : optind;
+    int long_index = -1;
+    code =
+        spelling_ == OptionSpelling::double_dash
+            ? getopt_long(argc_, writable_.data(), optstring_.c_str(), options_, &long_index)
+            : getopt_long_only(argc_, writable_.data(), optstring_.c_str(), options_, &long_index);
     value = optarg;
     if (code == -1) {
         if (optind < argc_)
             error_ = option_error(std::string("unknown option '") + argv_[optind] + "'");
+        return false;
+    }
+    // The option getopt read, also when its value is wrong. optopt is an option's code when a
+    // value is missing or came with an option that takes none, a letter tried as a short option,
+    // and 0 for a name that matches no option (or several).
+    const option* known = long_index >= 0              ? &options_[long_index]
+                          : code == ':' || code == '?' ? find_option(options_, optopt)
+                                                       : nullptr;
+    if (known != nullptr && shortened(argv_[scanned], *known)) {
+        // getopt takes any unique prefix; with full names only, no shortened name is read as an
+        // option the user may not have meant (--pict for --picture-png would overwrite a file).
+        error_ = option_error(std::string("unknown option '") + argv_[scanned] +
+                              "'; did you mean " + spelled(known->val) + "?");
         return false;
     }
     if (code == ':') {
@@ -58,9 +82,6 @@ bool OptionScanner::next(int& code, const char*& value) {
     }
     if (code != '?')
         return true;
-    // optopt is an option's code when a value came with an option that takes none, a letter
-    // tried as a short option, and 0 for a name that matches no option (or several).
-    const option* known = optopt != 0 ? find_option(options_, optopt) : nullptr;
     const char* given = argv_[optind - 1];
     const bool value_given =
         known != nullptr && known->has_arg == no_argument && std::strchr(given, '=') != nullptr &&
@@ -72,4 +93,11 @@ bool OptionScanner::next(int& code, const char*& value) {
     else
         error_ = option_error(std::string("unknown option '") + given + "'");
     return false;
+}
+
+bool OptionScanner::shortened(const char* argument, const option& known) const {
+    const char* long_dashes = spelling_ == OptionSpelling::double_dash ? "--" : "-";
+    return names_ == OptionNames::full &&
+           std::strncmp(argument, long_dashes, std::strlen(long_dashes)) == 0 &&
+           given_name(argument) != known.name;
 }

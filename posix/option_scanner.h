@@ -11,12 +11,18 @@ enum class OptionSpelling {
     any_dash,    // -name and --name alike (getopt_long_only)
 };
 
+// Whether a long option may be shortened.
+enum class OptionNames {
+    full,          // only the whole name: a shortened one is an unknown option
+    unique_prefix, // also any prefix that names one option (--fulls for --fullscreen)
+};
+
 class OptionScanner {
   public:
     // `options` ends with an all-zero entry and must outlive the scanner. `short_options` lists
     // the single letters a double_dash program takes (as getopt's optstring, without '+' or ':').
     OptionScanner(int argc, const char* const* argv, const option* options, OptionSpelling spelling,
-                  const char* short_options = "");
+                  OptionNames names, const char* short_options = "");
 
     // The next option's code and value (nullptr when it takes none). False at the end of the
     // options, or at a mistake, which error() then describes.
@@ -30,14 +36,16 @@ class OptionScanner {
     std::string spelled(int code) const;
 
   private:
+    // Whether `argument` spells the long option `known` by less than its full name, where full
+    // names are wanted.
+    bool shortened(const char* argument, const option& known) const;
+
     int argc_;
     const char* const* argv_;
     std::vector<char*> writable_; // getopt permutes nothing with '+', but wants char*
     const option* options_;
     OptionSpelling spelling_;
+    OptionNames names_;
     std::string optstring_;
     std::string error_;
 };
-
-// The same rule every error line follows: control characters in it written as \xNN.
-std::string option_error(const std::string& message);

@@ -5,6 +5,7 @@
 #include "core/frame_scaling.h"
 #include "core/monotonic_clock.h"
 #include "core/world_setup.h"
+#include "posix/broken_pipe.h"
 #include "posix/error_line.h"
 #include "render/frame_file.h"
 #include "render/frame_image.h"
@@ -14,10 +15,8 @@
 #include "render/output_file.h"
 #include "render/progress_bar.h"
 #include "render/render_options.h"
-#include "zafimu_version.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -29,7 +28,7 @@ namespace {
 
 // Exit status 1 is kept for "no frame matched"; every error ends with 2.
 int fail(const std::string& message) {
-    print_error_line("zafimu-render", message);
+    print_error_line(render_program, message);
     return 2;
 }
 
@@ -211,21 +210,13 @@ bool render(const RenderOptions& options, Frames& frames, OutputFile* gif_file,
 } // namespace
 
 int main(int argc, char** argv) {
-    ParsedOptions parsed = parse_render_options(argc, argv);
-    if (!parsed.ok)
-        return fail(parsed.error + " (see --help)");
-    if (parsed.show_help) {
-        std::fputs(render_usage(), stdout);
-        return 0;
-    }
-    if (parsed.show_version) {
-        std::puts("zafimu-render " ZAFIMU_VERSION);
-        return 0;
-    }
+    const ParsedCommandLine<RenderOptions> parsed = parse_render_options(argc, argv);
+    if (const std::optional<int> status = answer_without_running(parsed, render_program_texts()))
+        return *status;
     const RenderOptions& options = parsed.options;
     remove_temporary_files_on_stop_signals();
     // A reader of standard output or of a pipe that quits early becomes a write error.
-    std::signal(SIGPIPE, SIG_IGN);
+    ignore_broken_pipe();
 
     // Every output is opened before any work, so that one that cannot be written costs nothing.
     std::vector<std::unique_ptr<NamedOutput>> outputs;

@@ -1,26 +1,20 @@
 // Parsing of the renderer's command line: every problem becomes one line naming it.
+//
+// Sections: values, the options, reading one option, the checks of the whole command line.
 #include "render/render_options.h"
 
 #include "core/frame_scaling.h"
 #include "posix/option_scanner.h"
 
-#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-bool parse_count(const char* text, long& value) {
-    if (*text == '\0' || *text == '-' || *text == '+')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0')
-        return false;
-    value = parsed;
-    return true;
-}
+using ParsedRenderOptions = ParsedCommandLine<RenderOptions>;
+
+// ---- Values ----------------------------------------------------------------------------------
 
 bool parse_hex(const std::string& text, uint32_t& value) {
     std::string digits = text;
@@ -46,6 +40,8 @@ bool parse_masks(const char* text, uint32_t masks[3]) {
            parse_hex(all.substr(first + 1, second - first - 1), masks[1]) &&
            parse_hex(all.substr(second + 1), masks[2]);
 }
+
+// ---- The options -----------------------------------------------------------------------------
 
 enum class RenderOption {
     help = 'h',
@@ -86,188 +82,211 @@ constexpr option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The message keeps to one printable line even when it quotes an argument that holds control
-// characters.
-ParsedOptions failure(const std::string& message) {
-    ParsedOptions parsed;
-    parsed.error = option_error(message);
-    return parsed;
+constexpr const char* usage =
+    "usage: zafimu-render [--frames N] [--bpp 8|16|24|32] [--masks R,G,B]\n"
+    "                     [--raw FILE] [--png FILE] [--picture-png FILE]\n"
+    "                     [--find-frame FILE [--max-frames N]]\n"
+    "                     [--from F] [--every K] [--gif FILE [--gif-delay CS]]\n"
+    "                     [--stream raw|y4m] [--scale K]\n"
+    "       zafimu-render --help | --version\n"
+    "  --frames N          step the world N times after set-up (default 1)\n"
+    "  --bpp B             bits per pixel of the frame (default 32)\n"
+    "  --masks R,G,B       channel masks in hex for 16, 24 and 32 bits\n"
+    "                      (defaults: F800,07E0,001F at 16; FF0000,FF00,FF otherwise)\n"
+    "  --raw FILE          write frame N's bytes, rows at a pitch of 640 x bytes per pixel\n"
+    "  --png FILE          write frame N as a PNG\n"
+    "  --picture-png FILE  write the embedded picture as a PNG\n"
+    "  --find-frame FILE   print the number of the first frame, up to --max-frames\n"
+    "                      (default 10000), whose raw bytes equal FILE (- reads\n"
+    "                      standard input); exit 1 if none\n"
+    "  --from F            first frame of the animated outputs (default 1)\n"
+    "  --every K           keep every K-th frame of F..N in animated outputs (default 1)\n"
+    "  --gif FILE          write frames F..N as an animated GIF (at 8 bits per pixel)\n"
+    "  --gif-delay CS      hundredths of a second per GIF frame (default: real time)\n"
+    "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
+    "  --scale K           every output (and --find-frame) at K times the size, each\n"
+    "                      pixel a K x K square (1 to 8, default 1)\n"
+    "A FILE of - is standard output. Every output is opened before the first\n"
+    "frame, and none is written when one cannot be. A device, pipe or socket is\n"
+    "written in place. A regular file is replaced whole or not at all, by a new\n"
+    "file with the old one's mode and, where allowed, owner and group; other hard\n"
+    "links keep the old bytes. Binary output never goes to a terminal.\n"
+    "Options go by their full names only (--picture-png, never --pict).\n"
+    "Exit status: 0 done, 1 no frame found, 2 an error.\n"
+    "Long renders show a progress bar with the time left on standard error when it\n"
+    "is a terminal.\n";
+
+// ---- Reading one option ----------------------------------------------------------------------
+
+// What the command line says about the pixel format, on which the defaults depend.
+struct GivenFormat {
+    bool bits = false;  // --bpp
+    bool masks = false; // --masks, with these values
+    uint32_t mask_values[3] = {0, 0, 0};
+};
+
+// Reads a whole number from `least` to `most` into `field`; the refusal when it is none.
+template <typename Number>
+std::string read_count(const char* wanted, const char* value, long least, long most,
+                       Number& field) {
+    long number = 0;
+    if (!parse_whole_number(value, least, most, number))
+        return value_refusal(wanted, value);
+    field = static_cast<Number>(number);
+    return "";
 }
 
-} // namespace
-
-const char* render_usage() {
-    return "usage: zafimu-render [--frames N] [--bpp 8|16|24|32] [--masks R,G,B]\n"
-           "                     [--raw FILE] [--png FILE] [--picture-png FILE]\n"
-           "                     [--find-frame FILE [--max-frames N]]\n"
-           "                     [--from F] [--every K] [--gif FILE [--gif-delay CS]]\n"
-           "                     [--stream raw|y4m] [--scale K]\n"
-           "       zafimu-render --help | --version\n"
-           "  --frames N          step the world N times after set-up (default 1)\n"
-           "  --bpp B             bits per pixel of the frame (default 32)\n"
-           "  --masks R,G,B       channel masks in hex for 16, 24 and 32 bits\n"
-           "                      (defaults: F800,07E0,001F at 16; FF0000,FF00,FF otherwise)\n"
-           "  --raw FILE          write frame N's bytes, rows at a pitch of 640 x bytes per pixel\n"
-           "  --png FILE          write frame N as a PNG\n"
-           "  --picture-png FILE  write the embedded picture as a PNG\n"
-           "  --find-frame FILE   print the number of the first frame, up to --max-frames\n"
-           "                      (default 10000), whose raw bytes equal FILE (- reads\n"
-           "                      standard input); exit 1 if none\n"
-           "  --from F            first frame of the animated outputs (default 1)\n"
-           "  --every K           keep every K-th frame of F..N in animated outputs (default 1)\n"
-           "  --gif FILE          write frames F..N as an animated GIF (at 8 bits per pixel)\n"
-           "  --gif-delay CS      hundredths of a second per GIF frame (default: real time)\n"
-           "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
-           "  --scale K           every output (and --find-frame) at K times the size, each\n"
-           "                      pixel a K x K square (1 to 8, default 1)\n"
-           "A FILE of - is standard output. Every output is opened before the first\n"
-           "frame, and none is written when one cannot be. A device, pipe or socket is\n"
-           "written in place. A regular file is replaced whole or not at all, by a new\n"
-           "file with the old one's mode and, where allowed, owner and group; other hard\n"
-           "links keep the old bytes. Binary output never goes to a terminal.\n"
-           "Exit status: 0 done, 1 no frame found, 2 an error.\n"
-           "Long renders show a progress bar with the time left on standard error when it\n"
-           "is a terminal.\n";
-}
-
-ParsedOptions parse_render_options(int argc, const char* const* argv) {
-    ParsedOptions parsed;
-    RenderOptions& options = parsed.options;
-    bool masks_given = false;
-    bool bits_given = false;
-    uint32_t masks[3] = {0, 0, 0};
-
-    OptionScanner scanner(argc, argv, long_options, OptionSpelling::double_dash, "h");
-    int code = 0;
-    const char* value = nullptr;
-    while (scanner.next(code, value)) {
-        const RenderOption which = static_cast<RenderOption>(code);
-
-        switch (which) {
-        case RenderOption::help:
-            parsed.ok = true;
-            parsed.show_help = true;
-            return parsed;
-        case RenderOption::version:
-            parsed.ok = true;
-            parsed.show_version = true;
-            return parsed;
-        case RenderOption::frames:
-            if (!parse_count(value, options.frames) || options.frames < 0)
-                return failure(std::string("--frames needs a whole number of 0 or more, not '") +
-                               value + "'");
-            break;
-        case RenderOption::bpp: {
-            long bits = 0;
-            if (!parse_count(value, bits) || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
-                return failure(std::string("--bpp must be 8, 16, 24 or 32, not '") + value + "'");
-            options.bits_per_pixel = static_cast<uint32_t>(bits);
-            bits_given = true;
-            break;
-        }
-        case RenderOption::masks:
-            if (!parse_masks(value, masks))
-                return failure(std::string("--masks needs three hex masks R,G,B, not '") + value +
-                               "'");
-            masks_given = true;
-            break;
-        case RenderOption::max_frames:
-            if (!parse_count(value, options.max_frames) || options.max_frames < 1)
-                return failure(
-                    std::string("--max-frames needs a whole number of 1 or more, not '") + value +
-                    "'");
-            break;
-        case RenderOption::from:
-            if (!parse_count(value, options.first_frame) || options.first_frame < 1)
-                return failure(std::string("--from needs a whole number of 1 or more, not '") +
-                               value + "'");
-            break;
-        case RenderOption::every:
-            if (!parse_count(value, options.every) || options.every < 1)
-                return failure(std::string("--every needs a whole number of 1 or more, not '") +
-                               value + "'");
-            break;
-        case RenderOption::gif_delay: {
-            long delay = 0;
-            if (!parse_count(value, delay) || delay < 1 || delay > 65535)
-                return failure(std::string("--gif-delay needs hundredths of a second from 1 to "
-                                           "65535, not '") +
-                               value + "'");
-            options.gif_delay_cs = static_cast<int>(delay);
-            break;
-        }
-        case RenderOption::gif:
-            options.gif_path = value;
-            break;
-        case RenderOption::stream:
-            if (std::strcmp(value, "raw") != 0 && std::strcmp(value, "y4m") != 0)
-                return failure(std::string("--stream must be raw or y4m, not '") + value + "'");
-            options.stream = true;
-            options.stream_y4m = std::strcmp(value, "y4m") == 0;
-            break;
-        case RenderOption::find_frame:
-            options.find_frame_path = value;
-            break;
-        case RenderOption::scale: {
-            long scale = 0;
-            if (!parse_count(value, scale) || scale < 1 || scale > largest_frame_scale)
-                return failure(std::string("--scale needs a whole number from 1 to 8, not '") +
-                               value + "'");
-            options.scale = static_cast<int>(scale);
-            break;
-        }
-        case RenderOption::raw:
-            options.raw_path = value;
-            break;
-        case RenderOption::png:
-            options.png_path = value;
-            break;
-        case RenderOption::picture_png:
-            options.picture_png_path = value;
-            break;
-        }
-        if (value != nullptr && *value == '\0')
-            return failure("option " + scanner.spelled(code) + " needs a non-empty value");
+// Where the file that an option names goes; nullptr for an option that names none.
+std::string* named_path(RenderOption which, RenderOptions& options) {
+    switch (which) {
+    case RenderOption::raw:
+        return &options.raw_path;
+    case RenderOption::png:
+        return &options.png_path;
+    case RenderOption::picture_png:
+        return &options.picture_png_path;
+    case RenderOption::gif:
+        return &options.gif_path;
+    case RenderOption::find_frame:
+        return &options.find_frame_path;
+    default:
+        return nullptr;
     }
-    if (!scanner.error().empty())
-        return failure(scanner.error());
+}
 
+// Reads the value of every option but --help and --version; the line that refuses it, if any.
+std::string read_option(RenderOption which, const char* value, RenderOptions& options,
+                        GivenFormat& given) {
+    if (std::string* path = named_path(which, options)) {
+        *path = value;
+        return "";
+    }
+    long bits = 0;
+    switch (which) {
+    case RenderOption::frames:
+        return read_count("--frames needs a whole number of 0 or more", value, 0, LONG_MAX,
+                          options.frames);
+    case RenderOption::bpp:
+        if (!parse_whole_number(value, 0, LONG_MAX, bits) ||
+            (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+            return value_refusal("--bpp must be 8, 16, 24 or 32", value);
+        options.bits_per_pixel = static_cast<uint32_t>(bits);
+        given.bits = true;
+        break;
+    case RenderOption::masks:
+        if (!parse_masks(value, given.mask_values))
+            return value_refusal("--masks needs three hex masks R,G,B", value);
+        given.masks = true;
+        break;
+    case RenderOption::max_frames:
+        return read_count("--max-frames needs a whole number of 1 or more", value, 1, LONG_MAX,
+                          options.max_frames);
+    case RenderOption::from:
+        return read_count("--from needs a whole number of 1 or more", value, 1, LONG_MAX,
+                          options.first_frame);
+    case RenderOption::every:
+        return read_count("--every needs a whole number of 1 or more", value, 1, LONG_MAX,
+                          options.every);
+    case RenderOption::gif_delay:
+        return read_count("--gif-delay needs hundredths of a second from 1 to 65535", value, 1,
+                          65535, options.gif_delay_cs);
+    case RenderOption::scale:
+        return read_count("--scale needs a whole number from 1 to 8", value, 1, largest_frame_scale,
+                          options.scale);
+    case RenderOption::stream:
+        if (std::strcmp(value, "raw") != 0 && std::strcmp(value, "y4m") != 0)
+            return value_refusal("--stream must be raw or y4m", value);
+        options.stream = true;
+        options.stream_y4m = std::strcmp(value, "y4m") == 0;
+        break;
+    default:
+        break;
+    }
+    return "";
+}
+
+// ---- The checks of the whole command line ----------------------------------------------------
+
+// Outputs that do not go together, and the depth the GIF needs; the line that refuses them.
+std::string check_outputs(RenderOptions& options, const GivenFormat& given) {
     const bool animated = !options.gif_path.empty() || options.stream;
     // --find-frame only searches: it would draw none of these.
     const bool frame_outputs = animated || !options.raw_path.empty() || !options.png_path.empty();
     if (frame_outputs && !options.find_frame_path.empty())
-        return failure("--find-frame does not combine with --raw, --png, --gif or --stream");
+        return "--find-frame does not combine with --raw, --png, --gif or --stream";
     if (animated && options.first_frame > options.frames)
-        return failure("--from " + std::to_string(options.first_frame) +
-                       " is after the last frame, --frames " + std::to_string(options.frames));
+        return "--from " + std::to_string(options.first_frame) +
+               " is after the last frame, --frames " + std::to_string(options.frames);
     if (!options.gif_path.empty()) {
-        if (bits_given && options.bits_per_pixel != 8)
-            return failure("--gif needs 8 bits per pixel (its palette is the 3-3-2 palette)");
+        if (given.bits && options.bits_per_pixel != 8)
+            return "--gif needs 8 bits per pixel (its palette is the 3-3-2 palette)";
         options.bits_per_pixel = 8;
     }
+    return "";
+}
 
-    if (masks_given) {
-        if (options.bits_per_pixel == 8)
-            return failure("--masks does not apply at 8 bits per pixel (the 3-3-2 palette)");
-        const uint64_t limit =
-            options.bits_per_pixel == 32 ? 0x100000000ull : (1ull << options.bits_per_pixel);
-        for (uint32_t mask : masks) {
-            if (mask >= limit)
-                return failure("--masks: a mask does not fit in " +
-                               std::to_string(options.bits_per_pixel) + " bits");
+// The masks given, if they fit the depth, or the depth's defaults; the line that refuses them.
+std::string settle_masks(RenderOptions& options, const GivenFormat& given) {
+    if (!given.masks) {
+        if (options.bits_per_pixel == 16) {
+            options.red_mask = 0xF800;
+            options.green_mask = 0x07E0;
+            options.blue_mask = 0x001F;
         }
-        if ((masks[0] & masks[1]) || (masks[0] & masks[2]) || (masks[1] & masks[2]))
-            return failure("--masks: the masks overlap");
-        if (masks[0] == 0 || masks[1] == 0 || masks[2] == 0)
-            return failure("--masks: a colour channel has no bits");
-        options.red_mask = masks[0];
-        options.green_mask = masks[1];
-        options.blue_mask = masks[2];
-    } else if (options.bits_per_pixel == 16) {
-        options.red_mask = 0xF800;
-        options.green_mask = 0x07E0;
-        options.blue_mask = 0x001F;
+        return "";
     }
-    parsed.ok = true;
-    return parsed;
+    if (options.bits_per_pixel == 8)
+        return "--masks does not apply at 8 bits per pixel (the 3-3-2 palette)";
+    const uint32_t* masks = given.mask_values;
+    const uint64_t limit =
+        options.bits_per_pixel == 32 ? 0x100000000ull : (1ull << options.bits_per_pixel);
+    for (int channel = 0; channel < 3; ++channel) {
+        if (masks[channel] >= limit)
+            return "--masks: a mask does not fit in " + std::to_string(options.bits_per_pixel) +
+                   " bits";
+    }
+    if ((masks[0] & masks[1]) || (masks[0] & masks[2]) || (masks[1] & masks[2]))
+        return "--masks: the masks overlap";
+    if (masks[0] == 0 || masks[1] == 0 || masks[2] == 0)
+        return "--masks: a colour channel has no bits";
+    options.red_mask = masks[0];
+    options.green_mask = masks[1];
+    options.blue_mask = masks[2];
+    return "";
+}
+
+} // namespace
+
+ProgramTexts render_program_texts() {
+    return {render_program, usage, " (see --help)"};
+}
+
+ParsedRenderOptions parse_render_options(int argc, const char* const* argv) {
+    RenderOptions options;
+    GivenFormat given;
+    OptionScanner scanner(argc, argv, long_options, OptionSpelling::double_dash, OptionNames::full,
+                          "h");
+    int code = 0;
+    const char* value = nullptr;
+    while (scanner.next(code, value)) {
+        const RenderOption which = static_cast<RenderOption>(code);
+        if (which == RenderOption::help)
+            return ParsedRenderOptions::help();
+        if (which == RenderOption::version)
+            return ParsedRenderOptions::version();
+        const std::string refused = read_option(which, value, options, given);
+        if (!refused.empty())
+            return ParsedRenderOptions::mistake(refused);
+        if (value != nullptr && *value == '\0')
+            return ParsedRenderOptions::mistake("option " + scanner.spelled(code) +
+                                                " needs a non-empty value");
+    }
+    if (!scanner.error().empty())
+        return ParsedRenderOptions::mistake(scanner.error());
+    std::string refused = check_outputs(options, given);
+    if (refused.empty())
+        refused = settle_masks(options, given);
+    if (!refused.empty())
+        return ParsedRenderOptions::mistake(refused);
+    return ParsedRenderOptions::run(options);
 }

@@ -1,8 +1,13 @@
 // Command-line options of the headless renderer.
 #pragma once
 
+#include "posix/command_line.h"
+
 #include <cstdint>
 #include <string>
+
+// The name the renderer gives itself in every message.
+constexpr const char* render_program = "zafimu-render";
 
 struct RenderOptions {
     long frames = 1; // frame 1 is the first step after set-up
@@ -25,17 +30,11 @@ struct RenderOptions {
     int scale = 1;           // every output pixel becomes a scale x scale square (1 to 8)
 };
 
-struct ParsedOptions {
-    bool ok = false;
-    bool show_help = false;
-    bool show_version = false;
-    std::string error; // one line naming the problem when !ok
-    RenderOptions options;
-};
+// Reads argv[1..argc-1]. Long options go by their full names only: a shortened one is a mistake,
+// so that no abbreviation can name a file to write (--pict for --picture-png). Masks default by
+// depth unless --masks is given; --gif makes the depth 8 unless --bpp is given (and refuses any
+// other).
+ParsedCommandLine<RenderOptions> parse_render_options(int argc, const char* const* argv);
 
-// Reads argv[1..argc-1]. Masks default by depth unless --masks is given; --gif makes the depth 8
-// unless --bpp is given (and refuses any other).
-ParsedOptions parse_render_options(int argc, const char* const* argv);
-
-// Usage text for --help.
-const char* render_usage();
+// The renderer's name, its usage for --help, and the hint that ends a command-line mistake.
+ProgramTexts render_program_texts();

@@ -34,7 +34,8 @@ for arch in i686 x86_64; do
 done
 version=$(cat "$builds/windows-i686/version.txt")
 
-# The browser page, built by Emscripten (Debian's finds its JavaScript parser through NODE_PATH).
+# The browser page, built by Emscripten (Debian's finds its JavaScript parser through NODE_PATH);
+# its script is bundled by esbuild, which the build installs from package-lock.json with npm ci.
 NODE_PATH=/usr/share/nodejs cmake -S "$here" -B "$builds/web" "${generator[@]}" \
     -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZAFIMU_BUILD_WINDOWS=OFF \

@@ -26,8 +26,9 @@ packaging_packages=(
   debhelper dpkg-dev lintian zip unzip python3 python3-pytest
   dbus-daemon at-spi2-core python3-pyatspi
 )
-# The browser page: Emscripten builds it; its tests drive Debian's chromium through playwright-core,
-# which npm installs into the build tree.
+# The browser page: Emscripten builds its module, esbuild bundles its script, and its tests drive
+# Debian's chromium through playwright-core; npm installs esbuild, playwright-core and the script's
+# linter and formatter, as package-lock.json pins them, into the build tree.
 web_packages=(emscripten chromium nodejs)
 
 wanted=("${native_packages[@]}" "${windows_packages[@]}" "${desktop_packages[@]}"

@@ -8,12 +8,14 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build-web}" && pwd)
 world_bench=${2:-$build/bench/world_bench}
 page=$build/web/emscripten/web/zafimu.html
-for needed in "$page" "$world_bench" "$build/tests/web/node_modules/playwright-core"; do
+measure_page=$build/web/emscripten/web/zafimu-measure.html
+modules=$build/javascript/node_modules
+for needed in "$page" "$measure_page" "$world_bench" "$modules/playwright-core"; do
     [ -e "$needed" ] || { echo "measure-web-page: $needed is missing; build the preset web" >&2; exit 1; }
 done
 echo "== native: world_bench, whole 32-bit frame (clear and step), frames 5,000 to 6,000"
 "$world_bench" --benchmark_filter='whole_frame/32bpp_fast' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-echo "== browser: zafimu.html in chromium, step, canvas order and putImageData, frames 5,001 to 6,000"
-node "$here/bench/web_page_bench.mjs" "$page" "$build/tests/web/node_modules" 5
+echo "== browser: zafimu-measure.html in chromium, step, canvas order and putImageData, frames 5,001 to 6,000"
+node "$here/bench/web_page_bench.mjs" "$measure_page" "$modules" 5
 echo "== the page: $(stat -c %s "$page") bytes, $(gzip -9c "$page" | wc -c) gzipped"

@@ -29,9 +29,8 @@ sleep 3
 width=$((640 * scale)) height=$((480 * scale))
 left=$(((${screen%x*} - width) / 2)) top=$(((${screen#*x} - height) / 2))
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 snapshot() { # NAME: the time, both processes' CPU ticks and the frame area
-  echo "$(date +%s.%N) $(ticks "$saver") $(ticks "$xvfb")" >"$work/$1.times"
+  echo "$(date +%s.%N) $(cpu_ticks "$saver") $(cpu_ticks "$xvfb")" >"$work/$1.times"
   "$build/tests/x11/x_window_probe" grab "$root" "$left" "$top" "$width" "$height" \
     "$work/$1.raw" >/dev/null
 }

@@ -43,7 +43,9 @@ cleanup() {
 trap cleanup EXIT
 failures=$report/failures
 : >"$failures"
-fail() { echo "FAIL: $*" | tee -a "$failures" >&2; }
+# A problem found: noted in the report, and the soak goes on (also from the sampling subshells,
+# hence the file).
+report_problem() { echo "FAIL: $*" | tee -a "$failures" >&2; }
 
 # --- sampling ----------------------------------------------------------------------------------
 
@@ -105,7 +107,7 @@ soak() {
     local pause=$((started + minute * 60 - SECONDS))
     [ "$pause" -le 0 ] || sleep "$pause"
     if ! "alive_$name"; then
-      fail "$name: the saver ended in minute $minute"
+      report_problem "$name: the saver ended in minute $minute"
       break
     fi
     local counts resources frame
@@ -238,17 +240,17 @@ daemon_cycles() {
     outcome=$(cycle)
     echo "$number $outcome" >>"$report/daemon.cycles"
     case $outcome in
-      no-saver) fail "daemon cycle $number: activation started no zafimu" ;;
-      left-behind) fail "daemon cycle $number: a zafimu is left after deactivation" ;;
+      no-saver) report_problem "daemon cycle $number: activation started no zafimu" ;;
+      left-behind) report_problem "daemon cycle $number: a zafimu is left after deactivation" ;;
     esac
   done
   after=$(x_resources 0 | cut -d' ' -f6-)
   echo "X resources of all clients (windows GCs pixmaps pixmap-bytes bytes clients):" \
     "before $before, after $after" | tee -a "$report/daemon.summary"
   [ "$(cut -d' ' -f1-3,6 <<<"$before")" = "$(cut -d' ' -f1-3,6 <<<"$after")" ] ||
-    fail "the daemon cycles left X resources behind: $before, then $after"
+    report_problem "the daemon cycles left X resources behind: $before, then $after"
   [ "$(running | wc -l)" = "$processes_before" ] ||
-    fail "the daemon cycles left processes behind: $(running)"
+    report_problem "the daemon cycles left processes behind: $(running)"
   echo "processes of the test user: $processes_before running before the cycles," \
     "$(running | wc -l) after; $(ps -u "$test_user" -o stat= | grep -c '^Z' || true) ended but" \
     "not yet waited for" | tee -a "$report/daemon.summary"
@@ -267,20 +269,21 @@ judge() {
   local first last
   first=$(sed -n 2p "$log")
   last=$(tail -n 1 "$log")
-  [ -n "$first" ] && [ "$first" != "$last" ] || { fail "$name: fewer than two samples"; return; }
+  [ -n "$first" ] && [ "$first" != "$last" ] || { report_problem "$name: fewer than two samples"; return; }
   read -r m0 rss0 d0 h0 _ _ w0 g0 p0 _ _ _ _ _ _ _ _ f0 <<<"$first"
   read -r m1 rss1 d1 h1 _ _ w1 g1 p1 _ _ _ _ _ _ _ _ f1 <<<"$last"
   echo "$name: minute $m0 to $m1: resident $rss0 -> $rss1 kB, descriptors $d0 -> $d1," \
     "handles $h0 -> $h1, X windows/GCs/pixmaps $w0/$g0/$p0 -> $w1/$g1/$p1, frame $f0 -> $f1" |
     tee -a "$report/summary"
-  [ "$rss1" -le $((rss0 + slack)) ] || fail "$name: resident memory grew by $((rss1 - rss0)) kB"
-  [ "$d1" -le "$d0" ] || fail "$name: open descriptors grew from $d0 to $d1"
-  [ "$w0 $g0 $p0" = "$w1 $g1 $p1" ] || fail "$name: X resources changed"
-  [ "$h0" = - ] || [ "$h1" -le $((h0 + 4)) ] || fail "$name: handles grew from $h0 to $h1"
+  [ "$rss1" -le $((rss0 + slack)) ] ||
+    report_problem "$name: resident memory grew by $((rss1 - rss0)) kB"
+  [ "$d1" -le "$d0" ] || report_problem "$name: open descriptors grew from $d0 to $d1"
+  [ "$w0 $g0 $p0" = "$w1 $g1 $p1" ] || report_problem "$name: X resources changed"
+  [ "$h0" = - ] || [ "$h1" -le $((h0 + 4)) ] || report_problem "$name: handles grew from $h0 to $h1"
   # Every sample shows a later frame than the one before (a torn capture may be "lost").
   awk 'NR > 1 && $NF != "lost" { if ($NF + 0 <= last) bad = 1; last = $NF + 0; found++ }
-       END { exit (bad || found < 2) }' "$log" || fail "$name: the frames did not advance"
-  [ "$f1" != lost ] || fail "$name: the last sample shows no frame of the animation"
+       END { exit (bad || found < 2) }' "$log" || report_problem "$name: the frames did not advance"
+  [ "$f1" != lost ] || report_problem "$name: the last sample shows no frame of the animation"
 }
 : >"$report/summary"
 judge x11 "$x11_rss_slack"

@@ -1,10 +1,12 @@
-// The animation as the page shows it: the world stepped into a 640x480 frame, turned into the
-// canvas's pixel order and scaled to the canvas by whole numbers.
+// The animation as the page shows it: the world stepped into a 640x480 frame in the canvas's
+// pixel order, and the canvas image that shows it in the page's area, through the core's
+// ShownFrame like every other front end.
 #pragma once
 
-#include "core/frame_scaling.h"
+#include "core/frame.h"
+#include "core/frame_placement.h"
 #include "core/particle_world.h"
-#include "core/pixel_encoding.h"
+#include "core/shown_frame.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +17,7 @@ struct CanvasImage {
     const uint8_t* pixels = nullptr;
     uint32_t width = 0;
     uint32_t height = 0;
-    FrameScale scale;
+    FrameLayout layout; // where the image goes in the area: at layout.shown
 };
 
 class PageAnimation {
@@ -34,33 +36,19 @@ class PageAnimation {
 
     // Sizes the canvas image for an area of `area_width` x `area_height` device pixels at the
     // requested scale (1 to largest_frame_scale, or auto_frame_scale: the largest that fits,
-    // reduced when the area is smaller than the frame) and draws the current frame into it.
+    // reduced when the area is smaller than the frame) and draws the current frame into it. The
+    // image holds only the part of the scaled frame that shows.
     void fit(int requested_scale, int area_width, int area_height);
 
-    // The current frame at the fitted scale; valid until the next fit().
+    // The current frame as the fitted area shows it; valid until the next fit().
     CanvasImage image() const;
 
   private:
-    void draw_canvas_image();
+    FrameTarget image_target();
 
     ParticleWorld& world_;
     double frame_number_ = 0;
-    PixelFormatInfo frame_format_; // 32 bits: masks 0xFF0000, 0x00FF00, 0x0000FF
-    // What the step plots into, never cleared: only the pixels under particles are read, and the
-    // step has just plotted each of them.
-    std::vector<uint32_t> frame_;
-    std::vector<uint32_t> canvas_frame_; // the frame in canvas order, 640 x 480
-    PixelFormatInfo canvas_format_;      // the canvas order as masks, for the reduction
-    FrameScale scale_;
-    std::vector<uint32_t> scaled_; // the scaled canvas image, when the scale is not 1
-    uint32_t scaled_width_ = world_width;
-    uint32_t scaled_height_ = world_height;
-    // The frame pixels lit in the canvas image: everything else there is black, so a new frame
-    // blacks out these and lights its own instead of rewriting the whole image.
-    std::vector<uint32_t> lit_pixels_;
+    SteppedFrame frame_; // in canvas order: masks 0x0000FF, 0x00FF00, 0xFF0000
+    ShownFrame shown_;
+    std::vector<uint32_t> canvas_; // the canvas image, shown_.image_width() x image_height()
 };
-
-// Copies `pixel_count` 32-bit pixels with masks 0xFF0000, 0x00FF00, 0x0000FF (bytes blue,
-// green, red, unused) into canvas order (bytes red, green, blue, 255). Both are stored low byte
-// first, as on every little-endian host (WebAssembly is one).
-void to_canvas_order(const uint8_t* source, uint8_t* dest, uint32_t pixel_count);

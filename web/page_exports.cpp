@@ -60,10 +60,10 @@ EMSCRIPTEN_KEEPALIVE int zafimu_image_height() {
     return static_cast<int>(animation().image().height);
 }
 EMSCRIPTEN_KEEPALIVE int zafimu_image_multiple() {
-    return animation().image().scale.multiple;
+    return animation().image().layout.scale.multiple;
 }
 EMSCRIPTEN_KEEPALIVE int zafimu_image_divisor() {
-    return animation().image().scale.divisor;
+    return animation().image().layout.scale.divisor;
 }
 
 } // extern "C"

@@ -9,6 +9,7 @@
 #include "windows/dismissal_policy.h"
 #include "windows/display_state.h"
 #include "windows/frame_cycle.h"
+#include "windows/saver_window.h"
 #include "windows/scale_setting_registry.h"
 #include "windows/shell_state.h"
 #include "windows/system_library.h"
@@ -61,8 +62,8 @@ bool attach_palette(DisplayState& display) {
 bool create_frame_surface(DisplayState& display) {
     DDSURFACEDESC frame =
         surface_description(DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH, DDSCAPS_OFFSCREENPLAIN);
-    frame.dwHeight = display.frame_height;
-    frame.dwWidth = display.frame_width;
+    frame.dwHeight = display.surface_height;
+    frame.dwWidth = display.surface_width;
     return display.direct_draw->CreateSurface(&frame, &display.offscreen_surface, nullptr) == DD_OK;
 }
 
@@ -70,7 +71,7 @@ bool create_frame_objects(DisplayState& display) {
     if (!create_frame_surface(display)) {
         // An enlarged surface can be more than the display memory holds: then the frame shows
         // at its own size rather than not at all.
-        if (display.frame_multiple == 1)
+        if (frame_multiple(display) == 1)
             return false;
         use_frame_multiple(1);
         if (!create_frame_surface(display))
@@ -88,13 +89,12 @@ void give_up(DisplayState& display) {
     display.direct_draw = nullptr;
 }
 
-void on_create(HWND window) {
-    DisplayState& display = the_display();
+// The client area, and the primary monitor it shows the frame on, as they are now.
+void take_window_size(DisplayState& display, HWND window) {
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);
     display.client_width = static_cast<uint32_t>(client.right - client.left);
     display.client_height = static_cast<uint32_t>(client.bottom - client.top);
-    display.window = window;
     if (the_shell().preview_mode) {
         display.primary_monitor = client;
         display.client_origin = {0, 0};
@@ -105,13 +105,27 @@ void on_create(HWND window) {
         display.client_origin = {0, 0};
         ClientToScreen(window, &display.client_origin);
     }
-    // The setting is read once, here: only the full-screen frame is ever enlarged.
+}
+
+// The multiple the setting asks for, as far as the primary monitor takes it; the preview keeps
+// the frame at its own size.
+void place_frame_on_monitor(DisplayState& display) {
     int multiple = 1;
     if (!the_shell().preview_mode)
         multiple = saver_frame_multiple(
-            read_scale_setting(), display.primary_monitor.right - display.primary_monitor.left,
+            display.scale_setting, display.primary_monitor.right - display.primary_monitor.left,
             display.primary_monitor.bottom - display.primary_monitor.top);
     use_frame_multiple(static_cast<uint32_t>(multiple));
+}
+
+void on_create(HWND window) {
+    DisplayState& display = the_display();
+    take_window_size(display, window);
+    display.window = window;
+    // The setting is read once, here: only the full-screen frame is ever enlarged.
+    if (!the_shell().preview_mode)
+        display.scale_setting = read_scale_setting();
+    place_frame_on_monitor(display);
     if (the_shell().preview_mode) {
         load_preview_bitmap(window);
         return;
@@ -119,6 +133,29 @@ void on_create(HWND window) {
     setup_display();
     if (display.direct_draw)
         start_frame_timer();
+}
+
+// A new resolution or depth (a game, a new monitor): the window covers the new desktop and the
+// display is set up again for it, as at the start, with the frame placed and enlarged anew. The
+// world goes on where it was.
+void on_display_change(HWND window) {
+    if (the_shell().preview_mode)
+        return;
+    DisplayState& display = the_display();
+    const RECT desktop = screen_clip_box();
+    SetWindowPos(window, HWND_TOPMOST, desktop.left, desktop.top, desktop.right - desktop.left,
+                 desktop.bottom - desktop.top, SWP_NOACTIVATE);
+    stop_frame_timer();
+    release_display();
+    take_window_size(display, window);
+    place_frame_on_monitor(display);
+    display.depth_unsupported = false;
+    setup_display();
+    if (display.direct_draw) {
+        display.frame_pending.store(0); // a frame message lost in the change must not block
+        start_frame_timer();
+    }
+    InvalidateRect(window, nullptr, TRUE); // the black around the frame, or the failure text
 }
 
 void on_destroy() {
@@ -132,24 +169,34 @@ void on_destroy() {
 
 } // namespace
 
-void use_frame_multiple(uint32_t multiple) {
-    DisplayState& display = the_display();
-    display.frame_multiple = multiple;
-    display.frame_width = frame_surface_width * multiple;
-    display.frame_height = frame_surface_height * multiple;
-    compute_layout();
+uint32_t frame_multiple(const DisplayState& display) {
+    return static_cast<uint32_t>(display.shown_frame.layout().scale.multiple);
 }
 
-void compute_layout() {
+void use_frame_multiple(uint32_t multiple) {
     DisplayState& display = the_display();
     const RECT& monitor = display.primary_monitor;
-    const FrameEdges place = centred_frame_rect(static_cast<uint32_t>(monitor.right - monitor.left),
-                                                static_cast<uint32_t>(monitor.bottom - monitor.top),
-                                                display.frame_width, display.frame_height);
-    display.dest_rect = {monitor.left + place.left, monitor.top + place.top,
-                         monitor.left + place.right, monitor.top + place.bottom};
-    display.source_rect = {0, 0, static_cast<LONG>(display.frame_width),
-                           static_cast<LONG>(display.frame_height)};
+    ShownFrame& shown = display.shown_frame;
+    shown.fit(static_cast<int>(multiple), monitor.right - monitor.left,
+              monitor.bottom - monitor.top);
+    const FrameLayout& layout = shown.layout();
+    const PlacementRect& on_monitor = layout.shown;
+    display.dest_rect = {monitor.left + on_monitor.x, monitor.top + on_monitor.y,
+                         monitor.left + on_monitor.x + on_monitor.width,
+                         monitor.top + on_monitor.y + on_monitor.height};
+    if (shown.shows_frame_itself()) {
+        // The step plots into the surface itself; a monitor smaller than the frame shows its
+        // middle.
+        display.surface_width = frame_surface_width;
+        display.surface_height = frame_surface_height;
+        display.source_rect = {layout.source_x, layout.source_y, layout.source_x + on_monitor.width,
+                               layout.source_y + on_monitor.height};
+    } else {
+        display.surface_width = static_cast<uint32_t>(shown.image_width());
+        display.surface_height = static_cast<uint32_t>(shown.image_height());
+        display.source_rect = {0, 0, static_cast<LONG>(display.surface_width),
+                               static_cast<LONG>(display.surface_height)};
+    }
 }
 
 void setup_display() {
@@ -196,15 +243,15 @@ void setup_display() {
     display.frame_target.width = frame_surface_width;
     derive_pixel_format(display.pixel_format, format.dwRGBBitCount, format.dwRBitMask,
                         format.dwGBitMask, format.dwBBitMask);
-    if (display.frame_multiple > 1) {
-        const size_t frame_bytes = size_t{frame_surface_width} * frame_surface_height *
-                                   display.pixel_format.bytes_per_pixel;
-        for (std::vector<uint8_t>& frame : display.small_frames)
-            frame.assign(frame_bytes, 0);
-        display.drawn_small_frame = 0;
-        display.surface_shows_other_frame = false;
+    display.enlarged_frame.reset();
+    if (frame_multiple(display) > 1)
+        display.enlarged_frame = std::make_unique<SteppedFrame>(display.pixel_format);
+    display.shown_frame.forget_image();
+    // Once per process: a display set up again after a change of mode goes on with the world.
+    if (!display.world_set_up) {
+        setup_world(the_world(), the_pools(), embedded_picture());
+        display.world_set_up = true;
     }
-    setup_world(the_world(), the_pools(), embedded_picture());
 }
 
 void release_display() {
@@ -228,6 +275,9 @@ LRESULT CALLBACK animation_window_proc(HWND window, UINT message, WPARAM wparam,
         break;
     case WM_USER:
         render_frame();
+        break;
+    case WM_DISPLAYCHANGE:
+        on_display_change(window);
         break;
     default:
         break;

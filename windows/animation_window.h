@@ -6,16 +6,20 @@
 
 #include <cstdint>
 
-// The middle of the saver window's chain: acts on WM_CREATE, WM_DESTROY, WM_PAINT and the frame
-// message WM_USER, then passes every message on to default_saver_proc and returns its result.
+struct DisplayState;
+
+// The middle of the saver window's chain: acts on WM_CREATE, WM_DESTROY, WM_PAINT, the frame
+// message WM_USER and WM_DISPLAYCHANGE (the display set up again for the new mode), then passes
+// every message on to default_saver_proc and returns its result.
 LRESULT CALLBACK animation_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-// Centres the frame on the primary monitor (signed, so a small monitor shows the middle).
-void compute_layout();
-
-// Shows each frame pixel as multiple x multiple screen pixels: sets the frame's size on the
-// screen and centres it again. Before the display is set up.
+// Shows each frame pixel as multiple x multiple screen pixels, centred on the primary monitor by
+// the core's rule (a monitor smaller than the frame shows its middle): sets the off-screen
+// surface's size and the blit's rectangles. Before the display is set up.
 void use_frame_multiple(uint32_t multiple);
+
+// The multiple the frame is shown at.
+uint32_t frame_multiple(const DisplayState& display);
 
 // Afterwards either direct_draw and every display object exist and the world is set up, or
 // direct_draw is absent (depth_unsupported says whether the bit count was why).

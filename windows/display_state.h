@@ -7,12 +7,15 @@
 #include <atomic>
 #include <cstdint>
 #include <ddraw.h>
-#include <vector>
+#include <memory>
 
+#include "core/frame.h"
 #include "core/pixel_encoding.h"
+#include "core/shown_frame.h"
 #include "core/world_geometry.h"
 #include "windows/frame_clock.h"
 #include "windows/frame_pacing.h"
+#include "windows/scale_setting.h"
 
 // The world's size: the frame the step plots into, and the off-screen surface's size when the
 // frame is not enlarged.
@@ -20,48 +23,47 @@ constexpr uint32_t frame_surface_width = world_width;
 constexpr uint32_t frame_surface_height = world_height;
 
 struct DisplayState {
-    HWND window = nullptr; // the saver window, stored at WM_CREATE and never changed
-    uint32_t client_width = 0;
+    HWND window = nullptr;     // the saver window, stored at WM_CREATE and never changed
+    uint32_t client_width = 0; // the client area's size, taken as primary_monitor below
     uint32_t client_height = 0;
     // The full-screen window covers every monitor; the frame goes on the primary one, whose
     // top-left corner is the screen's origin (0, 0) and the primary surface's. Both in screen
-    // coordinates, taken at WM_CREATE; in preview mode the client area stands for the monitor.
+    // coordinates, taken at WM_CREATE and at every change of the display mode; in preview mode
+    // the client area stands for the monitor.
     RECT primary_monitor = {0, 0, 0, 0};
     POINT client_origin = {0, 0}; // the client area's top-left corner
-    // Each frame pixel shows as frame_multiple x frame_multiple screen pixels; chosen once, when
-    // the full-screen window is created. frame_width x frame_height is the frame's size on the
-    // screen, and the off-screen surface's.
-    uint32_t frame_multiple = 1;
-    uint32_t frame_width = frame_surface_width;
-    uint32_t frame_height = frame_surface_height;
+    // The user's Scale setting, read once when the full-screen window is created.
+    ScaleSetting scale_setting;
+    // The frame on the primary monitor, placed by the core's rule at the multiple the setting
+    // asks for as far as the monitor takes it. At 1x the off-screen surface is the world-sized
+    // frame the step plots into, blitted from source_rect; enlarged, the off-screen surface is the
+    // ShownFrame's image (the part of the enlarged frame that shows) of enlarged_frame.
+    ShownFrame shown_frame;
+    uint32_t surface_width = frame_surface_width; // the off-screen surface's size
+    uint32_t surface_height = frame_surface_height;
     RECT source_rect = {0, 0, static_cast<LONG>(frame_surface_width),
                         static_cast<LONG>(frame_surface_height)};
-    RECT dest_rect = {0, 0, 0, 0}; // the frame's place on the screen: centred on primary_monitor
+    RECT dest_rect = {0, 0, 0, 0}; // where source_rect goes on the screen
 
     // Present exactly while the display is set up. The objects below are created through it
     // and go with it; every use of them is guarded by direct_draw.
     IDirectDraw* direct_draw = nullptr;
     IDirectDrawSurface* primary_surface = nullptr;
-    IDirectDrawSurface* offscreen_surface = nullptr; // the frame_width x frame_height frame
+    IDirectDrawSurface* offscreen_surface = nullptr; // surface_width x surface_height
     IDirectDrawClipper* frame_clipper = nullptr;
     IDirectDrawPalette* frame_palette = nullptr; // 8 bits per pixel only
     bool depth_unsupported = false;              // the bit count was not 8, 16, 24 or 32
-    uint32_t fill_colour = 0;                    // pixel value that clears the frame: black
+    bool world_set_up = false; // by the first display set-up that succeeded; never again
 
     PixelFormatInfo pixel_format;
-    FrameTarget frame_target; // the world-sized frame the step plots into
+    FrameTarget frame_target; // at 1x: the locked off-screen surface the step plots into
     PaletteEntries palette_entries = {};
 
     // The frame cycle's time and refresh rate; a test hands in its own before the timer starts.
     const FrameClock* clock = &system_frame_clock;
-    // Only with a frame_multiple above 1: the step plots into one of these world-sized frames in
-    // memory, and the enlargement pass writes into the locked off-screen surface the squares of
-    // the pixels that differ from the other one, which the surface then shows enlarged; while
-    // the surface's contents are unknown (after set-up, a failed lock or a restore) it is written
-    // whole. Made at set-up, so a frame allocates nothing.
-    std::vector<uint8_t> small_frames[2];
-    uint32_t drawn_small_frame = 0; // the index the next frame is drawn into
-    bool surface_shows_other_frame = false;
+    // Only with a multiple above 1: the world-sized frame in memory the step plots into, made at
+    // set-up in the display's pixel format, so a frame allocates nothing.
+    std::unique_ptr<SteppedFrame> enlarged_frame;
 
     // timeSetEvent's identifier, 0 when there is none; a slower timer replaces the first one
     // once the timer paces the frames.

@@ -6,13 +6,15 @@
 #include <algorithm>
 
 #include "core/frame.h"
-#include "core/frame_scaling.h"
 #include "core/particle_step.h"
 #include "core/particle_world.h"
 #include "windows/display_state.h"
 #include "windows/frame_clock.h"
 
 namespace {
+
+// The pixel value that clears the frame: black in every format, palette entry 0 included.
+constexpr DWORD black_pixel = 0;
 
 UINT minimum_timer_period() {
     TIMECAPS caps = {0, 0};
@@ -44,7 +46,7 @@ void restore_if_lost(DisplayState& display, HRESULT result) {
         return;
     display.primary_surface->Restore();
     display.offscreen_surface->Restore();
-    display.surface_shows_other_frame = false;
+    display.shown_frame.forget_image();
 }
 
 UINT start_periodic_timer(UINT delay, UINT resolution) {
@@ -90,8 +92,16 @@ void start_frame_timer() {
     const UINT period = minimum_timer_period();
     raise_timer_resolution(display, period);
     display.frame_timer = start_periodic_timer(period, period);
-    if (display.frame_timer == 0)
+    if (display.frame_timer == 0) {
         lower_timer_resolution(display); // no timer will ever need it
+        return;
+    }
+    // Started again after a change of display mode where the timer paced the frames: it goes on
+    // pacing them, at the new mode's refresh rate.
+    if (display.frame_interval_us.load() != 0) {
+        display.frame_interval_us.store(display.refresh_period_us);
+        slow_the_timer(display);
+    }
 }
 
 void stop_frame_timer() {
@@ -123,7 +133,7 @@ namespace {
 void draw_frame(DisplayState& display) {
     DDBLTFX fill = {};
     fill.dwSize = sizeof fill;
-    fill.dwFillColor = display.fill_colour;
+    fill.dwFillColor = black_pixel;
     restore_if_lost(display, display.offscreen_surface->Blt(&display.source_rect, nullptr, nullptr,
                                                             DDBLT_COLORFILL | DDBLT_WAIT, &fill));
 
@@ -140,41 +150,28 @@ void draw_frame(DisplayState& display) {
     }
 }
 
-// An enlarged frame: while the off-screen surface is locked, the step plots into a world-sized
-// frame in memory and each of its pixels becomes a square of the surface. DirectDraw's own
-// stretching is not used, as some drivers filter it; this way every square is exact.
+// An enlarged frame: while the off-screen surface is locked, the step plots into the frame in
+// memory and the core's ShownFrame writes into the surface the squares of the pixels that changed
+// (all of them while the surface's contents are unknown: after set-up or a lost surface).
+// DirectDraw's own stretching is not used, as some drivers filter it; this way every square is
+// exact.
 void draw_enlarged_frame(DisplayState& display) {
     DDSURFACEDESC locked = {};
     locked.dwSize = sizeof locked;
     HRESULT lock = display.offscreen_surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
     if (lock != DD_OK) {
-        display.surface_shows_other_frame = false;
+        display.shown_frame.forget_image();
         restore_if_lost(display, lock);
         return;
     }
-    const uint32_t bytes_per_pixel = display.pixel_format.bytes_per_pixel;
-    const uint32_t drawn = display.drawn_small_frame;
-    FrameTarget& frame = display.frame_target;
-    frame.pixels = display.small_frames[drawn].data();
-    frame.pitch = static_cast<int32_t>(frame_surface_width * bytes_per_pixel);
-    render_frame_into(the_world(), frame, display.pixel_format);
-
+    display.enlarged_frame->draw(the_world());
     FrameTarget surface;
     surface.pixels = static_cast<uint8_t*>(locked.lpSurface);
     surface.pitch = static_cast<int32_t>(locked.lPitch);
-    surface.width = display.frame_width;
-    surface.height = display.frame_height;
-    const int multiple = static_cast<int>(display.frame_multiple);
-    if (display.surface_shows_other_frame) {
-        FrameTarget shown = frame;
-        shown.pixels = display.small_frames[drawn ^ 1].data();
-        enlarge_changes(frame, shown, bytes_per_pixel, multiple, surface);
-    } else {
-        enlarge_frame(frame, bytes_per_pixel, multiple, surface);
-    }
+    surface.width = display.surface_width;
+    surface.height = display.surface_height;
+    display.shown_frame.update(*display.enlarged_frame, surface);
     display.offscreen_surface->Unlock(nullptr);
-    display.surface_shows_other_frame = true;
-    display.drawn_small_frame = drawn ^ 1;
 }
 
 } // namespace
@@ -184,7 +181,7 @@ void render_frame() {
     if (!display.direct_draw)
         return;
 
-    if (display.frame_multiple > 1)
+    if (display.enlarged_frame)
         draw_enlarged_frame(display);
     else
         draw_frame(display);

@@ -25,14 +25,6 @@ struct WindowPlacement {
     RECT rect; // left, top, width, height
 };
 
-RECT screen_clip_box() {
-    RECT box = {0, 0, 0, 0};
-    HDC screen = GetDC(nullptr);
-    GetClipBox(screen, &box);
-    ReleaseDC(nullptr, screen);
-    return box;
-}
-
 bool full_screen_saver_running() {
     HWND other = FindWindowA(saver_class_name, full_screen_title);
     if (!other || !IsWindow(other))
@@ -97,6 +89,14 @@ int32_t run_message_loop() {
 }
 
 } // namespace
+
+RECT screen_clip_box() {
+    RECT box = {0, 0, 0, 0};
+    HDC screen = GetDC(nullptr);
+    GetClipBox(screen, &box);
+    ReleaseDC(nullptr, screen);
+    return box;
+}
 
 int32_t run_saver(HWND parent) {
     ShellState& shell = the_shell();

@@ -13,5 +13,8 @@ constexpr int32_t saver_window_failed = -1;
 // saver_window_failed when no window could be created.
 int32_t run_saver(HWND parent);
 
+// The desktop the full-screen window covers, every monitor of it: the screen's clip box.
+RECT screen_clip_box();
+
 // The class's window procedure: the shell's own cases, everything else to the animation.
 LRESULT CALLBACK saver_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -10,15 +10,9 @@
 
 namespace {
 
-constexpr unsigned long largest_resource_id = 0x1FFFFFFF;
+using ParsedSaverOptions = ParsedCommandLine<SaverOptions>;
 
-// The message keeps to one printable line even when it quotes an argument that holds control
-// characters.
-ParsedSaverOptions failure(const std::string& message) {
-    ParsedSaverOptions parsed;
-    parsed.error = option_error(message);
-    return parsed;
-}
+constexpr unsigned long largest_resource_id = 0x1FFFFFFF;
 
 // Above every character, so that getopt's optopt tells an option of ours from a letter.
 enum class SaverOption {
@@ -53,17 +47,9 @@ constexpr option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// A whole decimal number from 0 to `largest`, digits only.
-bool parse_bounded(const char* text, long largest, long& value) {
-    if (*text < '0' || *text > '9')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || parsed > largest)
-        return false;
-    value = parsed;
-    return true;
+// A mistake in an option's value.
+ParsedSaverOptions refusal(const char* wanted, const char* value) {
+    return ParsedSaverOptions::mistake(value_refusal(wanted, value));
 }
 
 // "auto" or a whole multiple from 1 to largest_frame_scale.
@@ -73,11 +59,35 @@ bool parse_scale(const char* text, int& scale) {
         return true;
     }
     long multiple = 0;
-    if (!parse_bounded(text, largest_frame_scale, multiple) || multiple < 1)
+    if (!parse_whole_number(text, 1, largest_frame_scale, multiple))
         return false;
     scale = static_cast<int>(multiple);
     return true;
 }
+
+// The usage line that ends a command-line mistake, and the full usage for --help.
+constexpr const char* synopsis =
+    "usage: zafimu [-window | -root | -window-id ID] [-delay MICROSECONDS] [-fps] "
+    "[-fullscreen] [-scale N|auto] [-no-shm] [-frames N] [-display NAME]";
+constexpr const char* usage =
+    "usage: zafimu [-window | -root | -window-id ID] [-delay MICROSECONDS] [-fps]\n"
+    "              [-fullscreen] [-scale N|auto] [-no-shm] [-frames N] [-display NAME]\n"
+    "  -window          draw in a window of its own (the default)\n"
+    "  -root            draw in $XSCREENSAVER_WINDOW when set, else in the root window\n"
+    "  -window-id ID    draw in an existing window (decimal or 0x hex id)\n"
+    "  -delay US        microseconds from one frame to the next (default 16667: 60 per "
+    "second)\n"
+    "  -fps             show the measured frame rate\n"
+    "  -fullscreen      cover the screen and hide the pointer; a key, a button or moving\n"
+    "                   the pointer by more than 4 pixels ends it\n"
+    "  -scale N|auto    show each frame pixel as an N x N square (1 to 8); auto (the\n"
+    "                   default): the largest that fits, and a window smaller than the\n"
+    "                   frame shows all of it, reduced\n"
+    "  -no-shm          copy frames with plain XPutImage even when MIT-SHM is offered\n"
+    "  -frames N        end after N frames (default: run until stopped)\n"
+    "  -display NAME    the X display to use (default $DISPLAY)\n"
+    "  -version         print the name and version, then end\n"
+    "In its own window, q or Escape ends it.\n";
 
 } // namespace
 
@@ -101,50 +111,22 @@ bool parse_window_id(const char* text, unsigned long& id) {
     return true;
 }
 
-const char* saver_synopsis() {
-    return "usage: zafimu [-window | -root | -window-id ID] [-delay MICROSECONDS] [-fps] "
-           "[-fullscreen] [-scale N|auto] [-no-shm] [-frames N] [-display NAME]";
-}
-
-const char* saver_usage() {
-    return "usage: zafimu [-window | -root | -window-id ID] [-delay MICROSECONDS] [-fps]\n"
-           "              [-fullscreen] [-scale N|auto] [-no-shm] [-frames N] [-display NAME]\n"
-           "  -window          draw in a window of its own (the default)\n"
-           "  -root            draw in $XSCREENSAVER_WINDOW when set, else in the root window\n"
-           "  -window-id ID    draw in an existing window (decimal or 0x hex id)\n"
-           "  -delay US        microseconds from one frame to the next (default 16667: 60 per "
-           "second)\n"
-           "  -fps             show the measured frame rate\n"
-           "  -fullscreen      cover the screen and hide the pointer; a key, a button or moving\n"
-           "                   the pointer by more than 4 pixels ends it\n"
-           "  -scale N|auto    show each frame pixel as an N x N square (1 to 8); auto (the\n"
-           "                   default): the largest that fits, and a window smaller than the\n"
-           "                   frame shows all of it, reduced\n"
-           "  -no-shm          copy frames with plain XPutImage even when MIT-SHM is offered\n"
-           "  -frames N        end after N frames (default: run until stopped)\n"
-           "  -display NAME    the X display to use (default $DISPLAY)\n"
-           "  -version         print the name and version, then end\n"
-           "In its own window, q or Escape ends it.\n";
+ProgramTexts saver_program_texts() {
+    return {saver_program, usage, std::string("; ") + synopsis};
 }
 
 ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
-    ParsedSaverOptions parsed;
-    SaverOptions& options = parsed.options;
-
-    // -name and --name alike, and unique abbreviations of either.
-    OptionScanner scanner(argc, argv, long_options, OptionSpelling::any_dash);
+    SaverOptions options;
+    OptionScanner scanner(argc, argv, long_options, OptionSpelling::any_dash,
+                          OptionNames::unique_prefix);
     int code = 0;
     const char* value = nullptr;
     while (scanner.next(code, value)) {
         switch (static_cast<SaverOption>(code)) {
         case SaverOption::help:
-            parsed.ok = true;
-            parsed.show_help = true;
-            return parsed;
+            return ParsedSaverOptions::help();
         case SaverOption::version:
-            parsed.ok = true;
-            parsed.show_version = true;
-            return parsed;
+            return ParsedSaverOptions::version();
         case SaverOption::root:
             options.target = TargetMode::root;
             break;
@@ -162,41 +144,33 @@ ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
             break;
         case SaverOption::window_id:
             if (!parse_window_id(value, options.window_id))
-                return failure(std::string("-window-id needs a window id in decimal or 0x hex, "
-                                           "not '") +
-                               value + "'");
+                return refusal("-window-id needs a window id in decimal or 0x hex", value);
             options.target = TargetMode::window_id;
             break;
         case SaverOption::delay:
-            if (!parse_bounded(value, longest_frame_delay_us, options.delay_us))
-                return failure(std::string("-delay needs a whole number of microseconds from 0 "
-                                           "to 60000000, not '") +
-                               value + "'");
+            if (!parse_whole_number(value, 0, longest_frame_delay_us, options.delay_us))
+                return refusal("-delay needs a whole number of microseconds from 0 to 60000000",
+                               value);
             break;
         case SaverOption::frames:
-            if (!parse_bounded(value, LONG_MAX, options.frame_limit) || options.frame_limit == 0)
-                return failure(std::string("-frames needs a whole number of 1 or more, not '") +
-                               value + "'");
+            if (!parse_whole_number(value, 1, LONG_MAX, options.frame_limit))
+                return refusal("-frames needs a whole number of 1 or more", value);
             break;
         case SaverOption::display:
             if (*value == '\0')
-                return failure("-display needs a non-empty display name");
+                return ParsedSaverOptions::mistake("-display needs a non-empty display name");
             options.display_name = value;
             break;
         case SaverOption::scale:
             if (!parse_scale(value, options.scale))
-                return failure(std::string("-scale needs auto or a whole number from 1 to 8, "
-                                           "not '") +
-                               value + "'");
+                return refusal("-scale needs auto or a whole number from 1 to 8", value);
             break;
         }
     }
     if (!scanner.error().empty())
-        return failure(scanner.error());
-
+        return ParsedSaverOptions::mistake(scanner.error());
     if (options.fullscreen && options.target != TargetMode::own_window)
-        return failure("-fullscreen applies only to a window of its own, not with -root or "
-                       "-window-id");
-    parsed.ok = true;
-    return parsed;
+        return ParsedSaverOptions::mistake(
+            "-fullscreen applies only to a window of its own, not with -root or -window-id");
+    return ParsedSaverOptions::run(options);
 }

@@ -1,10 +1,11 @@
 // Command line of the X11 saver, parsed without touching the display so it can be tested alone.
 #pragma once
 
+#include "core/frame_scaling.h"
+#include "posix/command_line.h"
+
 #include <cstdint>
 #include <string>
-
-#include "core/frame_scaling.h"
 
 // The name the saver gives itself in every message.
 constexpr const char* saver_program = "zafimu";
@@ -31,24 +32,13 @@ struct SaverOptions {
     std::string display_name;     // empty: $DISPLAY
 };
 
-struct ParsedSaverOptions {
-    bool ok = false;
-    bool show_help = false;
-    bool show_version = false;
-    std::string error; // one line naming the problem when !ok
-    SaverOptions options;
-};
-
-// Reads argv[1..argc-1]. Every option takes one or two leading dashes; of -root, -window and
-// -window-id the last one given wins.
-ParsedSaverOptions parse_saver_options(int argc, const char* const* argv);
+// Reads argv[1..argc-1]. Every option takes one or two leading dashes and, as hacks' options do,
+// any unique abbreviation (-fulls); of -root, -window and -window-id the last one given wins.
+ParsedCommandLine<SaverOptions> parse_saver_options(int argc, const char* const* argv);
 
 // Reads a window id in decimal or 0x hex; false unless it is a possible X resource id (1 to
 // 0x1FFFFFFF).
 bool parse_window_id(const char* text, unsigned long& id);
 
-// One-line synopsis, used after an error and at the top of --help.
-const char* saver_synopsis();
-
-// Full usage text for --help.
-const char* saver_usage();
+// The saver's name, its usage for --help, and the synopsis that ends a command-line mistake.
+ProgramTexts saver_program_texts();

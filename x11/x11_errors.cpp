@@ -3,9 +3,7 @@
 #include "x11/x11_errors.h"
 
 #include "posix/error_line.h"
-#include "x11/saver_options.h"
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 namespace {
 
 XErrorRecord pending_error;
+const char* program_name = "";
 
 int record_x_error(Display*, XErrorEvent* event) {
     if (!pending_error.happened) {
@@ -27,24 +26,17 @@ int record_x_error(Display*, XErrorEvent* event) {
 // Xlib calls this when the connection breaks (the server ended, crashed or dropped us) and
 // exits if it returns; the line says who is speaking, which Xlib's own text does not.
 int report_lost_connection(Display* display) {
-    print_error_line(saver_program,
-                     std::string("lost the connection to the X server on display '") +
-                         DisplayString(display) + "'");
+    print_error_line(program_name, std::string("lost the connection to the X server on display '") +
+                                       DisplayString(display) + "'");
     _exit(1);
 }
 
 } // namespace
 
-void install_x_error_handlers() {
+void install_x_error_handlers(const char* program) {
+    program_name = program;
     XSetErrorHandler(record_x_error);
     XSetIOErrorHandler(report_lost_connection);
-    // A write to a connection the server has closed would raise SIGPIPE and end the process
-    // silently (status 141) before Xlib notices; ignored, the write fails with EPIPE and the
-    // handler above gives its one line and status 1.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 XErrorRecord take_x_error() {

@@ -13,10 +13,11 @@ struct XErrorRecord {
 };
 
 // Installs the collecting handler, and the handler of a lost connection, which prints one line
-// naming the display and ends the process with status 1 (Xlib cannot go on after it); SIGPIPE is
-// ignored so that a write to a closed connection reaches that handler too. Call once after the
-// display is open.
-void install_x_error_handlers();
+// that starts with `program` and names the display, and ends the process with status 1 (Xlib
+// cannot go on after it). A write to a closed connection reaches that handler only while SIGPIPE
+// is ignored (ignore_broken_pipe). Call once after the display is open; `program` must outlive
+// the process's use of the display.
+void install_x_error_handlers(const char* program);
 
 // The first error since the last take_x_error() or trap, then forgets it.
 XErrorRecord take_x_error();

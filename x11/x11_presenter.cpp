@@ -10,8 +10,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-bool FramePresenter::create(Display* display, Visual* visual, int depth, bool allow_shm,
-                            std::string& error) {
+bool FramePresenter::create(Display* display, Visual* visual, int depth,
+                            const PixelFormatInfo& format, bool allow_shm, std::string& error) {
     display_ = display;
     visual_ = visual;
     depth_ = depth;
@@ -20,18 +20,20 @@ bool FramePresenter::create(Display* display, Visual* visual, int depth, bool al
     shm_offered_ = allow_shm && XShmQueryExtension(display) && ImageByteOrder(display) == LSBFirst;
     if (shm_offered_)
         completion_event_ = XShmGetEventBase(display_) + ShmCompletion;
-    if (create_image(frame_, world_width, world_height))
-        return true;
-    error = "cannot create the frame image";
-    return false;
+    if (!create_image(frame_image_, world_width, world_height)) {
+        error = "cannot create the frame image";
+        return false;
+    }
+    frame_ = std::make_unique<SteppedFrame>(target_of(frame_image_.image), format);
+    return true;
 }
 
-bool FramePresenter::create_image(ScaledImage& image, int width, int height) const {
+bool FramePresenter::create_image(XFrameImage& image, int width, int height) const {
     image.shared = shm_offered_ && create_shared(image, width, height);
     return image.shared || create_plain(image, width, height);
 }
 
-bool FramePresenter::create_shared(ScaledImage& image, int width, int height) const {
+bool FramePresenter::create_shared(XFrameImage& image, int width, int height) const {
     XShmSegmentInfo& shm = image.shm_info;
     image.image =
         XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &shm,
@@ -69,7 +71,7 @@ bool FramePresenter::create_shared(ScaledImage& image, int width, int height) co
     return true;
 }
 
-bool FramePresenter::create_plain(ScaledImage& image, int width, int height) const {
+bool FramePresenter::create_plain(XFrameImage& image, int width, int height) const {
     image.image =
         XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
                      static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
@@ -87,7 +89,7 @@ bool FramePresenter::create_plain(ScaledImage& image, int width, int height) con
     return true;
 }
 
-void FramePresenter::destroy_image(ScaledImage& image, bool tell_server) const {
+void FramePresenter::destroy_image(XFrameImage& image, bool tell_server) const {
     if (image.image == nullptr)
         return;
     if (image.shared) {
@@ -104,19 +106,24 @@ void FramePresenter::destroy_image(ScaledImage& image, bool tell_server) const {
     image.image = nullptr;
 }
 
+void FramePresenter::free_images(bool tell_server) {
+    for (const std::unique_ptr<ShownImage>& shown : images_)
+        destroy_image(shown->image, tell_server);
+    images_.clear();
+    areas_.clear();
+}
+
 void FramePresenter::destroy() {
-    for (const std::unique_ptr<ScaledImage>& image : scaled_)
-        destroy_image(*image, true);
-    scaled_.clear();
-    destroy_image(frame_, true);
+    free_images(true);
+    frame_.reset();
+    destroy_image(frame_image_, true);
     copies_in_flight_ = 0;
 }
 
 void FramePresenter::abandon() {
-    for (const std::unique_ptr<ScaledImage>& image : scaled_)
-        destroy_image(*image, false);
-    scaled_.clear();
-    destroy_image(frame_, false);
+    free_images(false);
+    frame_.reset();
+    destroy_image(frame_image_, false);
     copies_in_flight_ = 0;
 }
 
@@ -129,80 +136,69 @@ FrameTarget FramePresenter::target_of(const XImage* image) {
     return target;
 }
 
-FrameTarget FramePresenter::target() const {
-    return target_of(frame_.image);
-}
-
-bool FramePresenter::prepare_scales(const std::vector<FrameScale>& scales, std::string& error) {
-    const auto wanted = [&](const FrameScale& scale) {
-        return std::find(scales.begin(), scales.end(), scale) != scales.end();
-    };
-    for (const std::unique_ptr<ScaledImage>& image : scaled_)
-        if (!wanted(image->scale))
-            destroy_image(*image, true);
-    scaled_.erase(std::remove_if(scaled_.begin(), scaled_.end(),
-                                 [](const std::unique_ptr<ScaledImage>& image) {
-                                     return image->image == nullptr;
-                                 }),
-                  scaled_.end());
-    for (const FrameScale& scale : scales) {
-        if (scale == FrameScale{} || find_scaled(scale) != nullptr)
-            continue;
-        auto image = std::make_unique<ScaledImage>();
-        image->scale = scale;
-        if (!create_image(*image, scaled_length(world_width, scale),
-                          scaled_length(world_height, scale))) {
-            error = "cannot create an image for the scaled frame (out of memory)";
-            return false;
+bool FramePresenter::fit(const std::vector<PlacementRect>& areas, int requested_scale,
+                         std::string& error) {
+    free_images(true);
+    for (const PlacementRect& rect : areas) {
+        Area area{rect, lay_out_frame(requested_scale, rect.width, rect.height)};
+        if (!(area.layout.scale == FrameScale{})) {
+            for (size_t i = 0; i < images_.size() && area.image < 0; ++i)
+                if (images_[i]->shown.layout() == area.layout)
+                    area.image = static_cast<int>(i);
+            if (area.image < 0) {
+                auto shown = std::make_unique<ShownImage>();
+                shown->shown.fit(requested_scale, rect.width, rect.height);
+                if (!create_image(shown->image, shown->shown.image_width(),
+                                  shown->shown.image_height())) {
+                    error = "cannot create an image for the scaled frame (out of memory)";
+                    return false;
+                }
+                area.image = static_cast<int>(images_.size());
+                images_.push_back(std::move(shown));
+            }
         }
-        scaled_.push_back(std::move(image));
+        areas_.push_back(area);
     }
     return true;
 }
 
-const FramePresenter::ScaledImage* FramePresenter::find_scaled(const FrameScale& scale) const {
-    for (const std::unique_ptr<ScaledImage>& image : scaled_)
-        if (image->scale == scale)
-            return image.get();
-    return nullptr;
-}
-
-void FramePresenter::scale_frame(const PixelFormatInfo& format) {
-    const FrameTarget frame = target();
-    const size_t frame_bytes = static_cast<size_t>(frame.pitch) * frame.height;
-    previous_frame_.resize(frame_bytes);
-    const FrameTarget previous = {previous_frame_.data(), frame.pitch, frame.width, frame.height};
-    for (const std::unique_ptr<ScaledImage>& image : scaled_) {
-        const FrameTarget scaled = target_of(image->image);
-        if (image->scale.divisor > 1) {
-            reduce_frame(frame, format, image->scale.divisor, scaled);
-        } else if (image->matches_previous) {
-            enlarge_changes(frame, previous, format.bytes_per_pixel, image->scale.multiple, scaled);
-        } else {
-            enlarge_frame(frame, format.bytes_per_pixel, image->scale.multiple, scaled);
-            image->matches_previous = true;
-        }
+std::vector<PlacementRect> FramePresenter::shown_rects() const {
+    std::vector<PlacementRect> rects;
+    for (const Area& area : areas_) {
+        PlacementRect shown = area.layout.shown;
+        shown.x += area.rect.x;
+        shown.y += area.rect.y;
+        rects.push_back(shown);
     }
-    std::copy(frame.pixels, frame.pixels + frame_bytes, previous_frame_.begin());
+    return rects;
 }
 
-void FramePresenter::present(Window window, GC gc, const FramePlacement& placement,
-                             const FrameScale& scale) {
-    const PlacementRect& shown = placement.shown;
-    if (shown.width <= 0 || shown.height <= 0)
+void FramePresenter::show(Window window, GC gc) {
+    for (const std::unique_ptr<ShownImage>& shown : images_)
+        shown->shown.update(*frame_, target_of(shown->image.image));
+    for (const Area& area : areas_) {
+        PlacementRect to = area.layout.shown;
+        to.x += area.rect.x;
+        to.y += area.rect.y;
+        if (area.image < 0)
+            put_image(window, gc, frame_image_, area.layout.source_x, area.layout.source_y, to);
+        else
+            put_image(window, gc, images_[static_cast<size_t>(area.image)]->image, 0, 0, to);
+    }
+}
+
+void FramePresenter::put_image(Window window, GC gc, const XFrameImage& image, int source_x,
+                               int source_y, const PlacementRect& to) {
+    if (to.width <= 0 || to.height <= 0 || image.image == nullptr)
         return;
-    const ScaledImage* image = scale == FrameScale{} ? &frame_ : find_scaled(scale);
-    if (image == nullptr || image->image == nullptr)
-        return;
-    const unsigned width = static_cast<unsigned>(shown.width);
-    const unsigned height = static_cast<unsigned>(shown.height);
-    if (image->shared) {
-        XShmPutImage(display_, window, gc, image->image, placement.source_x, placement.source_y,
-                     shown.x, shown.y, width, height, True);
+    const unsigned width = static_cast<unsigned>(to.width);
+    const unsigned height = static_cast<unsigned>(to.height);
+    if (image.shared) {
+        XShmPutImage(display_, window, gc, image.image, source_x, source_y, to.x, to.y, width,
+                     height, True);
         ++copies_in_flight_;
     } else {
-        XPutImage(display_, window, gc, image->image, placement.source_x, placement.source_y,
-                  shown.x, shown.y, width, height);
+        XPutImage(display_, window, gc, image.image, source_x, source_y, to.x, to.y, width, height);
     }
 }
 

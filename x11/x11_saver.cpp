@@ -2,18 +2,16 @@
 // timerfd that ticks once per frame period, and the pipe that a stop signal writes to. A tick
 // asks for a frame; the frame is drawn when the previous shared-memory copy has completed.
 //
-// Sections: clock and descriptors, layout, the loop's state, window events, drawing, the loop,
-// the way out.
+// Sections: clock and descriptors, layout, the loop's state, window events, drawing, the loop's
+// steps (events, layout, drawing, waiting), the loop, the way out.
 #include "x11/x11_saver.h"
 
-#include "core/frame.h"
 #include "core/frame_placement.h"
-#include "core/frame_scaling.h"
+#include "core/frame_rate.h"
 #include "core/monotonic_clock.h"
-#include "core/world_geometry.h"
 #include "core/world_setup.h"
+#include "posix/broken_pipe.h"
 #include "posix/error_line.h"
-#include "x11/frame_rate.h"
 #include "x11/stop_signals.h"
 #include "x11/x11_errors.h"
 #include "x11/x11_presenter.h"
@@ -60,30 +58,12 @@ void drain(int descriptor) {
 
 // ---- Layout ----------------------------------------------------------------------------------
 
-// One frame in the window: where it goes and at which scale.
-struct ShownFrame {
-    FramePlacement placement;
-    FrameScale scale;
-};
-
-// Where the window shows frames: one centred on each monitor it spans, else one in its centre;
-// each scaled for its part of the window.
-std::vector<ShownFrame> lay_out_frames(const SaverWindow& saver, int requested_scale) {
-    std::vector<PlacementRect> areas = {{0, 0, saver.width, saver.height}};
-    if (saver.spans_monitors)
-        areas = frame_areas(window_in_root(saver), query_monitors(saver.display));
-    std::vector<ShownFrame> frames;
-    for (const PlacementRect& area : areas) {
-        ShownFrame frame;
-        frame.scale = choose_frame_scale(requested_scale, area.width, area.height);
-        frame.placement =
-            place_frame(area.width, area.height, scaled_length(world_width, frame.scale),
-                        scaled_length(world_height, frame.scale));
-        frame.placement.shown.x += area.x;
-        frame.placement.shown.y += area.y;
-        frames.push_back(frame);
-    }
-    return frames;
+// The parts of the window that show a frame: one centred on each monitor it spans, else the
+// whole window.
+std::vector<PlacementRect> frame_areas_of(const SaverWindow& saver) {
+    if (!saver.spans_monitors)
+        return {{0, 0, saver.width, saver.height}};
+    return frame_areas(window_in_root(saver), query_monitors(saver.display));
 }
 
 // ---- The loop's state ------------------------------------------------------------------------
@@ -99,16 +79,16 @@ enum class LoopEnd {
 enum class FrameWork {
     none,
     show,    // copy the images to the window again (it was exposed)
-    rescale, // fill the scaled images from the frame again (they are new), then show
+    rescale, // bring the scaled images up to date (they are new), then show
     step,    // draw the next frame, then rescale and show
 };
 
 struct LoopState {
     LoopEnd end = LoopEnd::running;
     FrameWork frame = FrameWork::step; // the first frame is drawn at once
-    bool layout_stale = true;  // the window changed: where the frames go is to be worked out
-    bool borders_stale = true; // the window outside the frames needs painting black
-    std::vector<ShownFrame> frames;
+    bool layout_stale = true;         // the window changed: where the frames go is to be worked out
+    bool borders_stale = true;        // the window outside the frames needs painting black
+    std::vector<PlacementRect> shown; // the window rectangles that show frame pixels
     long frames_presented = 0;
 
     bool running() const { return end == LoopEnd::running; }
@@ -205,13 +185,13 @@ XRectangle x_rectangle(const PlacementRect& rect) {
 // Everything outside the frames goes black; the frames themselves are not touched, so they do not
 // flicker.
 void paint_borders(Display* display, const SaverWindow& saver, GC gc,
-                   const std::vector<ShownFrame>& frames) {
+                   const std::vector<PlacementRect>& shown_rects) {
     Region outside = XCreateRegion();
     XRectangle whole = x_rectangle({0, 0, saver.width, saver.height});
     XUnionRectWithRegion(&whole, outside, outside);
-    for (const ShownFrame& frame : frames) {
+    for (const PlacementRect& shown_rect : shown_rects) {
         Region shown = XCreateRegion();
-        XRectangle rect = x_rectangle(frame.placement.shown);
+        XRectangle rect = x_rectangle(shown_rect);
         XUnionRectWithRegion(&rect, shown, shown);
         XSubtractRegion(outside, shown, outside);
         XDestroyRegion(shown);
@@ -238,11 +218,8 @@ void present_frame(const SaverOptions& options, const SaverWindow& saver, FrameP
                    GC gc, XFontStruct* font, FrameRateMeter& meter, LoopState& state) {
     const bool step = state.frame == FrameWork::step;
     if (step)
-        render_frame_into(the_world(), presenter.target(), saver.fit.format);
-    if (state.frame >= FrameWork::rescale)
-        presenter.scale_frame(saver.fit.format);
-    for (const ShownFrame& frame : state.frames)
-        presenter.present(saver.window, gc, frame.placement, frame.scale);
+        presenter.draw(the_world());
+    presenter.show(saver.window, gc);
     state.frame = FrameWork::none;
     if (!step)
         return;
@@ -256,98 +233,138 @@ void present_frame(const SaverOptions& options, const SaverWindow& saver, FrameP
         state.finish(LoopEnd::finished);
 }
 
+// ---- The loop's steps ------------------------------------------------------------------------
+
+// What the loop draws with and waits on, made at its start and given back at its end.
+struct LoopResources {
+    GC gc = nullptr;
+    XFontStruct* font = nullptr; // of the frame-rate text, with -fps
+    FrameRateMeter meter;
+    int stop_pipe = -1; // readable at a stop signal
+    int timer = -1;     // ticks once per frame period; -1 without a period
+};
+
+// Events: handles every event waiting, then the reasons to end that came meanwhile (a stop
+// signal, an X error).
+void take_events(const SaverOptions& options, SaverWindow& saver, FramePresenter& presenter,
+                 LoopState& state) {
+    while (state.running() && !stop_requested() && XPending(saver.display) > 0) {
+        XEvent event;
+        XNextEvent(saver.display, &event);
+        if (!presenter.handle_event(event))
+            handle_window_event(options, saver, event, state);
+    }
+    if (stop_requested())
+        state.finish(LoopEnd::stopped_by_signal);
+    judge_x_errors(saver.display, saver, state);
+}
+
+// Layout: works out again where the frames go after the window changed, and makes the scaled
+// images for it. They change with the layout, so not while the server still reads them.
+void update_layout(const SaverOptions& options, const SaverWindow& saver, FramePresenter& presenter,
+                   LoopState& state) {
+    if (!state.layout_stale || !presenter.ready())
+        return;
+    state.layout_stale = false;
+    state.borders_stale = true;
+    state.want(FrameWork::rescale);
+    std::string error;
+    if (!presenter.fit(frame_areas_of(saver), options.scale, error)) {
+        print_error_line(saver_program, error);
+        state.finish(LoopEnd::failed);
+        return;
+    }
+    state.shown = presenter.shown_rects();
+}
+
+// Drawing: the borders when they are stale, and the frame's work when it is due.
+void draw_due_work(const SaverOptions& options, const SaverWindow& saver, FramePresenter& presenter,
+                   LoopResources& resources, LoopState& state) {
+    if (state.borders_stale) {
+        paint_borders(saver.display, saver, resources.gc, state.shown);
+        state.borders_stale = false;
+    }
+    if (drawing_due(state, presenter)) {
+        present_frame(options, saver, presenter, resources.gc, resources.font, resources.meter,
+                      state);
+        XFlush(saver.display);
+    }
+}
+
+// Waiting: blocks in poll() unless there is something to do at once: more drawing (a period of
+// 0), or events that Xlib already read while writing (it reads to avoid a deadlock), which would
+// not wake poll(). A stop signal wakes it through its pipe, a frame period through the timer.
+void wait_for_work(Display* display, const FramePresenter& presenter,
+                   const LoopResources& resources, LoopState& state) {
+    const bool more_now =
+        drawing_due(state, presenter) || XEventsQueued(display, QueuedAlready) > 0;
+    pollfd waits[3] = {{ConnectionNumber(display), POLLIN, 0},
+                       {resources.stop_pipe, POLLIN, 0},
+                       {resources.timer, POLLIN, 0}};
+    const nfds_t wait_count = resources.timer >= 0 ? 3 : 2;
+    if (poll(waits, wait_count, more_now ? 0 : -1) < 0 && errno != EINTR) {
+        print_error_line(saver_program, std::string("poll: ") + std::strerror(errno));
+        state.finish(LoopEnd::failed);
+        return;
+    }
+    if (waits[1].revents & POLLIN)
+        drain(resources.stop_pipe);
+    if (stop_requested())
+        state.finish(LoopEnd::stopped_by_signal);
+    if (resources.timer >= 0 && (waits[2].revents & POLLIN)) {
+        drain(resources.timer);
+        state.want(FrameWork::step);
+    }
+}
+
 // ---- The loop --------------------------------------------------------------------------------
+
+// The GC, the font with -fps, and the frame timer; false, with a line, when the timer or the stop
+// signals' pipe is missing.
+bool open_loop_resources(const SaverOptions& options, const SaverWindow& saver, int stop_pipe,
+                         LoopResources& resources) {
+    resources.gc = XCreateGC(saver.display, saver.window, 0, nullptr);
+    if (options.show_fps) {
+        resources.font = XLoadQueryFont(saver.display, "fixed");
+        if (resources.font != nullptr)
+            XSetFont(saver.display, resources.gc, resources.font->fid);
+    }
+    resources.stop_pipe = stop_pipe;
+    resources.timer = open_frame_timer(options.delay_us);
+    if (stop_pipe >= 0 && (options.delay_us == 0 || resources.timer >= 0))
+        return true;
+    const char* reason = std::strerror(errno);
+    print_error_line(saver_program,
+                     std::string("cannot set up the frame timer or signal handling: ") + reason);
+    return false;
+}
+
+void close_loop_resources(Display* display, const LoopResources& resources) {
+    if (resources.timer >= 0)
+        close(resources.timer);
+    // Requests without replies: after a stop signal they are only queued.
+    if (resources.font != nullptr)
+        XFreeFont(display, resources.font);
+    XFreeGC(display, resources.gc);
+}
 
 LoopEnd run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& presenter,
                  int stop_pipe) {
-    Display* display = saver.display;
     setup_world(the_world(), the_pools(), embedded_picture());
-
-    GC gc = XCreateGC(display, saver.window, 0, nullptr);
-    XFontStruct* font = nullptr;
-    if (options.show_fps) {
-        font = XLoadQueryFont(display, "fixed");
-        if (font != nullptr)
-            XSetFont(display, gc, font->fid);
-    }
-    FrameRateMeter meter;
-
-    const int timer = open_frame_timer(options.delay_us);
+    LoopResources resources;
     LoopState state;
-    if (stop_pipe < 0 || (options.delay_us > 0 && timer < 0)) {
-        print_error_line(saver_program,
-                         std::string("cannot set up the frame timer or signal handling: ") +
-                             std::strerror(errno));
+    if (!open_loop_resources(options, saver, stop_pipe, resources))
         state.finish(LoopEnd::failed);
-    }
-
     while (state.running()) {
-        while (state.running() && !stop_requested() && XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (!presenter.handle_event(event))
-                handle_window_event(options, saver, event, state);
-        }
-        if (stop_requested())
-            state.finish(LoopEnd::stopped_by_signal);
-        judge_x_errors(display, saver, state);
+        take_events(options, saver, presenter, state);
+        if (state.running())
+            update_layout(options, saver, presenter, state);
         if (!state.running())
             break;
-
-        // The scaled images change with the layout, so not while the server still reads them.
-        if (state.layout_stale && presenter.ready()) {
-            state.frames = lay_out_frames(saver, options.scale);
-            state.layout_stale = false;
-            state.borders_stale = true;
-            state.want(FrameWork::rescale);
-            std::vector<FrameScale> scales;
-            for (const ShownFrame& frame : state.frames)
-                scales.push_back(frame.scale);
-            std::string error;
-            if (!presenter.prepare_scales(scales, error)) {
-                print_error_line(saver_program, error);
-                state.finish(LoopEnd::failed);
-                break;
-            }
-        }
-        if (state.borders_stale) {
-            paint_borders(display, saver, gc, state.frames);
-            state.borders_stale = false;
-        }
-        if (drawing_due(state, presenter)) {
-            present_frame(options, saver, presenter, gc, font, meter, state);
-            XFlush(display);
-        }
-
-        // Waiting blocks unless there is something to do at once: more drawing (a period of 0),
-        // or events that Xlib already read while writing (it reads to avoid a deadlock), which
-        // would not wake poll(). A stop signal wakes it through its pipe.
-        const bool more_now =
-            drawing_due(state, presenter) || XEventsQueued(display, QueuedAlready) > 0;
-        pollfd waits[3] = {
-            {ConnectionNumber(display), POLLIN, 0}, {stop_pipe, POLLIN, 0}, {timer, POLLIN, 0}};
-        const nfds_t wait_count = timer >= 0 ? 3 : 2;
-        if (poll(waits, wait_count, more_now ? 0 : -1) < 0 && errno != EINTR) {
-            print_error_line(saver_program, std::string("poll: ") + std::strerror(errno));
-            state.finish(LoopEnd::failed);
-            break;
-        }
-        if (waits[1].revents & POLLIN)
-            drain(stop_pipe);
-        if (stop_requested())
-            state.finish(LoopEnd::stopped_by_signal);
-        if (timer >= 0 && (waits[2].revents & POLLIN)) {
-            drain(timer);
-            state.want(FrameWork::step);
-        }
+        draw_due_work(options, saver, presenter, resources, state);
+        wait_for_work(saver.display, presenter, resources, state);
     }
-
-    if (timer >= 0)
-        close(timer);
-    // Requests without replies: after a stop signal they are only queued.
-    if (font != nullptr)
-        XFreeFont(display, font);
-    XFreeGC(display, gc);
+    close_loop_resources(saver.display, resources);
     return state.end;
 }
 
@@ -389,6 +406,9 @@ void leave_without_waiting(Display* display, SaverWindow& saver, FramePresenter&
 int run_x11_saver(const SaverOptions& options) {
     // Before the display opens, so that a stop request during set-up also ends the saver.
     const int stop_pipe = install_stop_signals();
+    // A write to a connection the server has closed would otherwise end the saver silently
+    // (status 141) before Xlib notices; now it fails, and the lost-connection handler speaks.
+    ignore_broken_pipe();
     const char* name = options.display_name.empty() ? nullptr : options.display_name.c_str();
     Display* display = XOpenDisplay(name);
     if (display == nullptr) {
@@ -396,7 +416,7 @@ int run_x11_saver(const SaverOptions& options) {
                          std::string("cannot open display '") + XDisplayName(name) + "'");
         return 1;
     }
-    install_x_error_handlers();
+    install_x_error_handlers(saver_program);
 
     SaverWindow saver;
     FramePresenter presenter;
@@ -404,7 +424,8 @@ int run_x11_saver(const SaverOptions& options) {
     LoopEnd end = LoopEnd::failed;
     if (!open_saver_window(display, options, saver, error))
         print_error_line(saver_program, error);
-    else if (!presenter.create(display, saver.visual, saver.depth, options.use_shm, error))
+    else if (!presenter.create(display, saver.visual, saver.depth, saver.fit.format,
+                               options.use_shm, error))
         print_error_line(saver_program, error);
     else
         end = run_loop(options, saver, presenter, stop_pipe);

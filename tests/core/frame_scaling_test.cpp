@@ -101,33 +101,6 @@ TEST(EnlargeFrame, ASmallerTargetTakesTheTopLeftPart) {
         EXPECT_EQ(dest.bytes[y * dest.pitch + 5 * 4], Image::guard) << "row " << y;
 }
 
-TEST(EnlargeChanges, GivesWhatAFullEnlargementGives) {
-    for (uint32_t bpp : {1u, 2u, 3u, 4u}) {
-        for (int multiple : {2, 3}) {
-            // Two frames of scattered points on black, as consecutive frames look; a row that
-            // stays the same and one that changes in its last pixel only.
-            Image before(9, 5, bpp), now(9, 5, bpp);
-            for (Image* image : {&before, &now})
-                for (uint32_t y = 0; y < 5; ++y)
-                    for (uint32_t x = 0; x < 9; ++x)
-                        store_pixel(image->at(x, y), bpp, 0);
-            store_pixel(before.at(1, 0), bpp, 0x11223344);
-            store_pixel(now.at(2, 0), bpp, 0x11223344);
-            store_pixel(before.at(4, 1), bpp, 0x55667788);
-            store_pixel(now.at(4, 1), bpp, 0x55667788);
-            store_pixel(now.at(8, 3), bpp, 0x99AABBCC);
-            store_pixel(before.at(0, 4), bpp, 0x01010101);
-            store_pixel(now.at(0, 4), bpp, 0x02020202);
-            Image updated(9 * multiple, 5 * multiple, bpp);
-            Image fresh(9 * multiple, 5 * multiple, bpp);
-            enlarge_frame(before.target(), bpp, multiple, updated.target());
-            enlarge_changes(now.target(), before.target(), bpp, multiple, updated.target());
-            enlarge_frame(now.target(), bpp, multiple, fresh.target());
-            EXPECT_EQ(updated.bytes, fresh.bytes) << bpp << " bytes per pixel, x" << multiple;
-        }
-    }
-}
-
 PixelFormatInfo format_of(uint32_t bits, uint32_t red, uint32_t green, uint32_t blue) {
     PixelFormatInfo format;
     derive_pixel_format(format, bits, red, green, blue);

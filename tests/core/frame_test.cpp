@@ -112,8 +112,8 @@ TEST(RenderFrameInto, ClearsBeforeSteppingAndSparesRowPadding) {
 
 TEST(RenderFrameInto, GivesTheSameFramesOnEveryRun) {
     // Pinned from a reviewed run; a change here means the animation itself changed.
-    const uint64_t pinned[] = {0x510075d1cd6c4c44ull, 0x9f1100db8dce3971ull,
-                               0xe3eb42f5eaeeeebdull, 0xa7fb017497de7d81ull};
+    const uint64_t pinned[] = {0x510075d1cd6c4c44ull, 0x9f1100db8dce3971ull, 0xe3eb42f5eaeeeebdull,
+                               0xa7fb017497de7d81ull};
     for (size_t i = 0; i < std::size(depths); ++i) {
         const uint64_t first = hash_of_frame(depths[i], 300);
         EXPECT_EQ(first, hash_of_frame(depths[i], 300)) << depths[i].name << " bits";
@@ -124,8 +124,8 @@ TEST(RenderFrameInto, GivesTheSameFramesOnEveryRun) {
 TEST(StepWorld, PlotsOnlyInsideATargetSmallerThanTheWorld) {
     TestWorld t;
     t.add_fixed(10, 10);
-    t.add_fixed(400, 10);  // right of a 320-column target
-    t.add_fixed(10, 300);  // below a 240-row target
+    t.add_fixed(400, 10); // right of a 320-column target
+    t.add_fixed(10, 300); // below a 240-row target
     for (Particle* p : {t.world->slots[0], t.world->slots[1], t.world->slots[2]})
         p->red = 200;
     FrameTarget small = t.target;

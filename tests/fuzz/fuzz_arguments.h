@@ -58,10 +58,11 @@ struct KnownOption {
 };
 
 // How many arguments the option spelled by `argument` (without its dashes, up to any "=") uses,
-// 1 or 2, following getopt's rules: an exact name, or a prefix of names that all mean the same
-// option. 0 when no known option is spelled so.
+// 1 or 2, following getopt's rules: an exact name or, where `prefixes` are taken, a prefix of
+// names that all mean the same option. 0 when no known option is spelled so.
 template <size_t count>
-int option_arguments(const std::string& spelled, const KnownOption (&known)[count]) {
+int option_arguments(const std::string& spelled, const KnownOption (&known)[count],
+                     bool prefixes) {
     const std::string name = spelled.substr(0, spelled.find('='));
     const bool has_value = name.size() != spelled.size();
     const KnownOption* found = nullptr;
@@ -72,7 +73,8 @@ int option_arguments(const std::string& spelled, const KnownOption (&known)[coun
             ambiguous = false;
             break;
         }
-        if (!name.empty() && std::string(option.name).compare(0, name.size(), name) == 0) {
+        if (prefixes && !name.empty() &&
+            std::string(option.name).compare(0, name.size(), name) == 0) {
             ambiguous = ambiguous || (found != nullptr && found->id != option.id);
             found = found != nullptr ? found : &option;
         }

@@ -12,12 +12,13 @@
 //   parse(argc, argv)        the parser
 //   fields(parsed)           every field of the result, as a tuple of references
 //   dashes(argument)         how many leading dashes spell an option in `argument` (0: none)
+//   prefixes                 whether a unique prefix of a name spells the option
 //   require_usable(options)  the target's checks of accepted options
 template <typename Parse, typename Fields, typename Dashes, typename RequireUsable,
           size_t known_count>
 void fuzz_option_parser(const char* program, const uint8_t* data, size_t size, Parse parse,
                         Fields fields, const KnownOption (&known)[known_count], Dashes dashes,
-                        RequireUsable require_usable) {
+                        bool prefixes, RequireUsable require_usable) {
     const ArgumentList arguments(program, data, size);
     const auto parsed = parse(arguments.count(), arguments.argv());
     arguments.require_unchanged();
@@ -31,14 +32,15 @@ void fuzz_option_parser(const char* program, const uint8_t* data, size_t size, P
     require(parsed.error.empty());
     if (parsed.show_help || parsed.show_version)
         return;
-    // Only known options with "=value" or the value after them, up to "--".
+    // Only known options, spelled as the program takes them, with "=value" or the value after
+    // them, up to "--".
     for (int i = 1; i < arguments.count(); ++i) {
         const std::string& text = arguments.text(i);
         if (text == "--")
             break;
         const size_t dash_count = dashes(text);
         require(dash_count != 0);
-        const int used = option_arguments(text.substr(dash_count), known);
+        const int used = option_arguments(text.substr(dash_count), known, prefixes);
         require(used != 0);
         i += used - 1;
     }

@@ -1,5 +1,6 @@
 // libFuzzer target for zafimu-render's command line: the shared checks of option_parser_fuzz.h,
-// and every accepted command line gives options the renderer can use.
+// long options only by their full names, and every accepted command line gives options the
+// renderer can use.
 #include "core/pixel_encoding.h"
 #include "render/render_options.h"
 #include "tests/fuzz/option_parser_fuzz.h"
@@ -17,7 +18,7 @@ const KnownOption known_options[] = {
     {"scale", 15, true},
 };
 
-auto fields(const ParsedOptions& p) {
+auto fields(const ParsedCommandLine<RenderOptions>& p) {
     const RenderOptions& o = p.options;
     return std::tie(p.ok, p.show_help, p.show_version, p.error, o.frames, o.bits_per_pixel,
                     o.red_mask, o.green_mask, o.blue_mask, o.raw_path, o.png_path,
@@ -62,6 +63,6 @@ size_t dashes(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_option_parser("zafimu-render", data, size, parse_render_options, fields, known_options,
-                       dashes, require_usable);
+                       dashes, false, require_usable);
     return 0;
 }

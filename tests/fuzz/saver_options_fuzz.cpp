@@ -16,7 +16,7 @@ const KnownOption known_options[] = {
     {"scale", 11, true},
 };
 
-auto fields(const ParsedSaverOptions& p) {
+auto fields(const ParsedCommandLine<SaverOptions>& p) {
     const SaverOptions& o = p.options;
     return std::tie(p.ok, p.show_help, p.show_version, p.error, o.target, o.window_id, o.delay_us,
                     o.show_fps, o.fullscreen, o.use_shm, o.frame_limit, o.display_name, o.scale);
@@ -53,8 +53,9 @@ size_t dashes(const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Unique abbreviations are taken, as hacks take them.
     fuzz_option_parser("zafimu", data, size, parse_saver_options, fields, known_options, dashes,
-                       require_usable);
+                       true, require_usable);
     // Every window id the parser accepts reads back the same in decimal and in hex.
     const ArgumentList arguments("zafimu", data, size);
     for (int i = 1; i < arguments.count(); ++i)

@@ -6,9 +6,9 @@
 # test decides which process the guard looks at last.
 set -euo pipefail
 guard=$(cd "$(dirname "$0")" && pwd)/machine-guard.sh
+source "$(dirname "$0")/harness.sh"
 work=$(mktemp -d)
 trap 'exec 3>&-; rm -rf "$work"' EXIT
-failures=0
 ok_line="ok: /dev/null, /dev/zero and /dev/full are character devices, the repository's files are as they were and no entry appeared in the home"
 
 # expect DESCRIPTION STATUS LINE COMMAND...: the command (a guard check) ends with STATUS and
@@ -18,11 +18,11 @@ expect() {
     shift 3
     output=$("$@" 2>&1) || status=$?
     if [ "$status" = "$wanted" ] && grep -qxF -- "$line" <<<"$output"; then
-        echo "ok: $description"
+        pass "$description"
     else
-        echo "FAIL: $description: expected status $wanted and the line '$line'; saw status $status and:"
-        sed 's/^/  /' <<<"$output"
-        failures=$((failures + 1))
+        check_failed "$description: expected status $wanted and the line '$line'; saw status" \
+            "$status and:"
+        sed 's/^/  /' <<<"$output" >&2
     fi
 }
 
@@ -124,4 +124,4 @@ else
     echo "skipped: the device and last-process cases need root (private namespaces)"
 fi
 
-[ "$failures" = 0 ] || exit 1
+finish_checks "machine guard"

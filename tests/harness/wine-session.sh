@@ -8,11 +8,15 @@
 #   wine-session.sh start POINTER   starts a session whose variables it writes to SESSION/env;
 #                                   POINTER, a file in the build tree, names SESSION
 #   wine-session.sh stop POINTER    ends it and removes its folder
-#   wine-session.sh run POINTER [--screen WxHxDEPTH] [--two-heads W1xH1 W2xH2] -- COMMAND...
+#   wine-session.sh run POINTER [--screen WxHxDEPTH] [--two-heads W1xH1 W2xH2]
+#                           [--virtual-desktop WxH] -- COMMAND...
 #                                   runs COMMAND in the session; with --screen on an Xvfb of that
 #                                   size and depth of its own, with --two-heads on a two-monitor
 #                                   Xephyr with Xinerama inside it (heads side by side from the
-#                                   left, the first primary). Wine starts afresh for such a display.
+#                                   left, the first primary), with --virtual-desktop in Wine's own
+#                                   desktop of that size (one X window at the screen's top left,
+#                                   whose display mode programs can change as a game does). Wine
+#                                   starts afresh for such a display.
 # Sourced, for scripts that run one session themselves:
 #   wine_session_start [DEPTH [WxH]] Xvfb of that size (default 1024x768) at DEPTH (default 24)
 #                                   and a fresh prefix; ended by wine_session_stop, which is
@@ -104,12 +108,13 @@ wine_session_fixture_stop() {
 }
 
 wine_session_fixture_run() {
-  local pointer=$1 screen= heads=() dir
+  local pointer=$1 screen= heads=() desktop= dir
   shift
   while [ $# -gt 0 ]; do
     case $1 in
       --screen) screen=$2; shift 2 ;;
       --two-heads) heads=("$2" "$3"); shift 3 ;;
+      --virtual-desktop) desktop=$2; shift 2 ;;
       --) shift; break ;;
       *) echo "wine-session.sh run: unknown option $1" >&2; return 2 ;;
     esac
@@ -117,7 +122,7 @@ wine_session_fixture_run() {
   dir=$(cat "$pointer" 2>/dev/null) && [ -f "$dir/env" ] ||
     { echo "FAIL: no Wine session: the fixture wine_session did not run" >&2; return 1; }
   source "$dir/env"
-  if [ -z "$screen" ] && [ ${#heads[@]} = 0 ]; then
+  if [ -z "$screen" ] && [ ${#heads[@]} = 0 ] && [ -z "$desktop" ]; then
     wine_session_keep_helpers "$dir/helpers.log"
     "$@"
     return
@@ -126,6 +131,7 @@ wine_session_fixture_run() {
   local own status=0
   own=$(mktemp -d "$dir/display.XXXXXX")
   wine_session_end_wine
+  [ -z "$desktop" ] || screen=${screen:-${desktop}x24}
   xvfb_start "$own" "${screen:-1024x768x24}" || return 1
   if [ ${#heads[@]} = 2 ]; then
     if ! xephyr_two_heads_start "$own" "${heads[@]}"; then
@@ -136,9 +142,20 @@ wine_session_fixture_run() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1 </dev/null
     wine_session_end_wine
   fi
+  if [ -n "$desktop" ]; then
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 </dev/null
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop" /f \
+      >/dev/null 2>&1 </dev/null
+    wine_session_end_wine
+  fi
   wine_session_keep_helpers "$own/helpers.log"
   "$@" || status=$?
   wine_session_end_wine
+  if [ -n "$desktop" ]; then
+    wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 </dev/null || true
+    wine reg delete 'HKCU\Software\Wine\Explorer\Desktops' /f >/dev/null 2>&1 </dev/null || true
+    wine_session_end_wine
+  fi
   if [ ${#heads[@]} = 2 ]; then
     wine reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f >/dev/null 2>&1 </dev/null || true
     wine_session_end_wine

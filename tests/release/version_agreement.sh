@@ -3,14 +3,13 @@
 # the hand-written Debian changelog and CHANGELOG.md start with.
 # Usage: version_agreement.sh VERSION SOURCE_DIR BUILD_DIR ZAFIMU ZAFIMU_RENDER
 set -u
+source "$(dirname "$0")/../harness/harness.sh"
 version=$1 source_dir=$2 build_dir=$3 zafimu=$4 render=$5
-failures=0
 expect() { # what got wanted
     if [ "$2" = "$3" ]; then
-        echo "ok: $1 is '$2'"
+        pass "$1 is '$2'"
     else
-        echo "FAIL: $1 is '$2', not '$3'"
-        failures=$((failures + 1))
+        check_failed "$1 is '$2', not '$3'"
     fi
 }
 expect "zafimu -version" "$("$zafimu" -version)" "zafimu $version"
@@ -24,4 +23,4 @@ expect "the newest debian/changelog entry" \
     "$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)" "$version"
 expect "the first heading of CHANGELOG.md" \
     "$(grep -m1 '^## ' "$source_dir/CHANGELOG.md" | cut -c4-)" "$version"
-[ "$failures" = 0 ]
+finish_checks version

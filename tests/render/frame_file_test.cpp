@@ -1,12 +1,12 @@
 // The frame --find-frame looks for: a wrong size is refused before reading, pipes and standard
 // input are read no further than a frame and a byte, and every failure names its reason.
 #include "render/frame_file.h"
+#include "tests/render/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -16,19 +16,6 @@
 namespace {
 
 constexpr size_t frame_size = 640 * 480;
-
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        char name[] = "/tmp/zafimu-frame-file-test.XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~ScratchDir() {
-        const std::string command = "rm -rf '" + path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string at(const std::string& name) const { return path + "/" + name; }
-};
 
 void make_file(const std::string& path, off_t size) {
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

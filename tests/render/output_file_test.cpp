@@ -3,14 +3,13 @@
 // leaves the folder as it was; terminals are refused; two paths to one file are told apart from
 // two files. Device nodes are private ones in a scratch folder.
 #include "render/output_file.h"
+#include "tests/render/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <set>
@@ -24,28 +23,6 @@
 namespace {
 
 const std::string payload = "zafimu output bytes\n";
-
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        char name[] = "/tmp/zafimu-output-test.XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~ScratchDir() {
-        const std::string command = "rm -rf '" + path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-    std::set<std::string> entries() const {
-        std::set<std::string> names;
-        DIR* dir = opendir(path.c_str());
-        while (dirent* entry = readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.insert(entry->d_name);
-        closedir(dir);
-        return names;
-    }
-    std::string at(const std::string& name) const { return path + "/" + name; }
-};
 
 bool write_payload(std::FILE* stream) {
     return std::fwrite(payload.data(), 1, payload.size(), stream) == payload.size();

@@ -8,7 +8,7 @@
 
 namespace {
 
-ParsedOptions parse(std::vector<const char*> arguments) {
+ParsedCommandLine<RenderOptions> parse(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "zafimu-render");
     return parse_render_options(static_cast<int>(arguments.size()), arguments.data());
 }
@@ -16,8 +16,9 @@ ParsedOptions parse(std::vector<const char*> arguments) {
 } // namespace
 
 TEST(RenderOptions, AcceptsTheDocumentedForms) {
-    ParsedOptions parsed = parse({"--frames", "12", "--bpp", "16", "--raw", "a.raw", "--png",
-                                  "a.png", "--picture-png", "p.png"});
+    ParsedCommandLine<RenderOptions> parsed =
+        parse({"--frames", "12", "--bpp", "16", "--raw", "a.raw", "--png", "a.png", "--picture-png",
+               "p.png"});
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ(parsed.options.frames, 12);
     EXPECT_EQ(parsed.options.bits_per_pixel, 16u);
@@ -46,8 +47,9 @@ TEST(RenderOptions, AcceptsTheDocumentedForms) {
 }
 
 TEST(RenderOptions, ReadsTheRangeAndOutputs) {
-    const ParsedOptions parsed = parse({"--frames", "300", "--from", "101", "--every", "2", "--gif",
-                                        "a.gif", "--gif-delay", "4", "--stream", "y4m"});
+    const ParsedCommandLine<RenderOptions> parsed =
+        parse({"--frames", "300", "--from", "101", "--every", "2", "--gif", "a.gif", "--gif-delay",
+               "4", "--stream", "y4m"});
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ(parsed.options.first_frame, 101);
     EXPECT_EQ(parsed.options.every, 2);
@@ -65,7 +67,8 @@ TEST(RenderOptions, ReadsTheScale) {
 }
 
 TEST(RenderOptions, StreamKeepsTheChosenDepth) {
-    const ParsedOptions parsed = parse({"--frames", "5", "--bpp", "16", "--stream", "raw"});
+    const ParsedCommandLine<RenderOptions> parsed =
+        parse({"--frames", "5", "--bpp", "16", "--stream", "raw"});
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ(parsed.options.bits_per_pixel, 16u);
     EXPECT_FALSE(parsed.options.stream_y4m);
@@ -74,7 +77,7 @@ TEST(RenderOptions, StreamKeepsTheChosenDepth) {
 
 TEST(RenderOptions, VersionAndHelpEndTheParsing) {
     // What follows either is not looked at, even when it is wrong.
-    ParsedOptions parsed = parse({"--version", "--bpp", "12"});
+    ParsedCommandLine<RenderOptions> parsed = parse({"--version", "--bpp", "12"});
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_TRUE(parsed.show_version);
     EXPECT_FALSE(parsed.show_help);
@@ -96,6 +99,7 @@ TEST(RenderOptions, RefusesBadCommandLinesWithOneLineNamingTheProblem) {
     const Case cases[] = {
         {{"--frames", "-1"}, "--frames"},
         {{"--frames", "12x"}, "--frames"},
+        {{"--frames", " 12"}, "--frames"}, // digits only, as every count of both programs
         {{"--frames"}, "--frames"},
         {{"--bpp", "12"}, "--bpp"},
         {{"--bpp", "32", "--masks", "ff0000,ff00"}, "--masks"},
@@ -128,9 +132,36 @@ TEST(RenderOptions, RefusesBadCommandLinesWithOneLineNamingTheProblem) {
         {{"--stream", "raw", "--find-frame", "x.raw"}, "--find-frame"},
     };
     for (const Case& c : cases) {
-        const ParsedOptions parsed = parse(c.args);
+        const ParsedCommandLine<RenderOptions> parsed = parse(c.args);
         EXPECT_FALSE(parsed.ok) << c.mentions;
         EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(RenderOptions, TakesLongOptionsOnlyByTheirFullNames) {
+    // getopt would read each of these as the option it abbreviates; --pict would then overwrite
+    // mine.png with the embedded picture.
+    struct Case {
+        std::vector<const char*> args;
+        const char* shortened;
+        const char* meant;
+    };
+    const Case cases[] = {
+        {{"--pict", "mine.png"}, "'--pict'", "--picture-png"},
+        {{"--pict=mine.png"}, "'--pict=mine.png'", "--picture-png"},
+        {{"--picture", "mine.png"}, "'--picture'", "--picture-png"},
+        {{"--ra", "a.raw"}, "'--ra'", "--raw"},
+        {{"--frame", "3"}, "'--frame'", "--frames"},
+        {{"--gif", "a.gif", "--gif-d", "4"}, "'--gif-d'", "--gif-delay"},
+        {{"--hel"}, "'--hel'", "--help"},
+        {{"--vers"}, "'--vers'", "--version"},
+        {{"--pict"}, "'--pict'", "--picture-png"}, // also without the value it would need
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine<RenderOptions> parsed = parse(c.args);
+        EXPECT_FALSE(parsed.ok) << c.shortened;
+        EXPECT_EQ(parsed.error,
+                  std::string("unknown option ") + c.shortened + "; did you mean " + c.meant + "?");
     }
 }

@@ -2,29 +2,16 @@
 #include "render/frame_image.h"
 #include "render/output_file.h"
 #include "render/png_output.h"
+#include "tests/render/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <png.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-// A scratch directory removed with its contents at the end of a test.
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        char name[] = "/tmp/zafimu-render-test.XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~ScratchDir() {
-        const std::string command = "rm -rf '" + path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-};
 
 RgbImage read_png(const std::string& path) {
     RgbImage image;

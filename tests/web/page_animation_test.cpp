@@ -24,17 +24,8 @@ std::vector<uint8_t> image_bytes(const CanvasImage& image) {
     return {image.pixels, image.pixels + size_t{image.width} * image.height * 4};
 }
 
-TEST(ToCanvasOrder, SwapsRedAndBlueAndMakesEveryPixelOpaque) {
-    // Blue, green, red, unused: distinct channel values catch a swap; a set unused byte must not
-    // reach the canvas.
-    const uint8_t frame[] = {0x11, 0x22, 0x33, 0x00, 0xFF, 0x00, 0x01, 0x7F, 0, 0, 0, 0};
-    const uint8_t expected[] = {0x33, 0x22, 0x11, 0xFF, 0x01, 0x00, 0xFF, 0xFF, 0, 0, 0, 0xFF};
-    uint8_t canvas[sizeof frame];
-    to_canvas_order(frame, canvas, 3);
-    EXPECT_EQ(0, std::memcmp(canvas, expected, sizeof expected));
-}
-
-// Frames of the core's own renderer (clear, then step), in canvas order.
+// Frames of the core's own renderer (clear, then step) at 32 bits in the usual layout, turned
+// into canvas order here byte by byte: red and green and blue swapped back, alpha 255.
 class CoreFrames {
   public:
     CoreFrames() : pixels_(size_t{world_width} * world_height * 4) {
@@ -46,7 +37,12 @@ class CoreFrames {
         render_frame_into(*world_, {pixels_.data(), world_width * 4, world_width, world_height},
                           format_);
         std::vector<uint8_t> canvas(pixels_.size());
-        to_canvas_order(pixels_.data(), canvas.data(), world_width * world_height);
+        for (size_t i = 0; i < pixels_.size(); i += 4) {
+            canvas[i] = pixels_[i + 2];
+            canvas[i + 1] = pixels_[i + 1];
+            canvas[i + 2] = pixels_[i];
+            canvas[i + 3] = 255;
+        }
         return canvas;
     }
 
@@ -110,7 +106,8 @@ TEST(PageAnimation, FitsTheImageToTheArea) {
         {auto_frame_scale, 1400, 1000, 1280, 960, {2, 1}},
         {auto_frame_scale, 3840, 2160, 2560, 1920, {4, 1}},
         {auto_frame_scale, 500, 400, 320, 240, {1, 2}},
-        {3, 800, 600, 1920, 1440, {3, 1}},
+        {3, 800, 600, 800, 600, {3, 1}}, // only the middle that shows
+        {8, 801, 601, 801, 601, {8, 1}},
         {1, 3840, 2160, 640, 480, {1, 1}},
     };
     OwnAnimation page;
@@ -121,7 +118,7 @@ TEST(PageAnimation, FitsTheImageToTheArea) {
         const CanvasImage image = page.animation.image();
         EXPECT_EQ(image.width, c.width);
         EXPECT_EQ(image.height, c.height);
-        EXPECT_EQ(image.scale, c.scale);
+        EXPECT_EQ(image.layout.scale, c.scale);
     }
 }
 

@@ -1,9 +1,11 @@
 // zafimu.html in Debian's chromium, driven by playwright-core: the canvas holds the renderer's
-// frames byte for byte and shows them crisply, the parameters, pacing, full screen, no request,
-// no console message, memory flat while it runs.
-// Environment (CTest sets it): ZAFIMU_WEB_PAGE, ZAFIMU_RENDER, ZAFIMU_NODE_MODULES,
-// ZAFIMU_CHROMIUM; optional ZAFIMU_WEB_RUN_SECONDS (the memory run, default 60) and
-// ZAFIMU_WEB_SCREENSHOT (a PNG path for the README's picture).
+// frames byte for byte and shows them crisply, the parameters at load and when the fragment
+// changes, the progress of a long trip to a frame, pacing, full screen, no request, no console
+// message, memory flat while it runs. The tests that count frames use zafimu-measure.html, the
+// same page with the measuring hook window.zafimu.
+// Environment (CTest sets it): ZAFIMU_WEB_PAGE, ZAFIMU_WEB_MEASURE_PAGE, ZAFIMU_RENDER,
+// ZAFIMU_NODE_MODULES, ZAFIMU_CHROMIUM; optional ZAFIMU_WEB_RUN_SECONDS (the memory run, default
+// 60) and ZAFIMU_WEB_SCREENSHOT (a PNG path for the README's picture).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -13,29 +15,35 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { launch_chromium, make_private_environment } from './private_chromium.mjs';
+import { launchChromium, makePrivateEnvironment } from './private_chromium.mjs';
 
-const page_path = process.env.ZAFIMU_WEB_PAGE;
+const pagePath = process.env.ZAFIMU_WEB_PAGE;
+const measurePagePath = process.env.ZAFIMU_WEB_MEASURE_PAGE;
 const renderer = process.env.ZAFIMU_RENDER;
-const chromium_path = process.env.ZAFIMU_CHROMIUM || '/usr/bin/chromium';
-const run_seconds = Number(process.env.ZAFIMU_WEB_RUN_SECONDS || 60);
-for (const [name, value] of [['ZAFIMU_WEB_PAGE', page_path], ['ZAFIMU_RENDER', renderer],
-                             ['ZAFIMU_NODE_MODULES', process.env.ZAFIMU_NODE_MODULES]])
+const chromiumPath = process.env.ZAFIMU_CHROMIUM || '/usr/bin/chromium';
+const runSeconds = Number(process.env.ZAFIMU_WEB_RUN_SECONDS || 60);
+for (const [name, value] of [
+  ['ZAFIMU_WEB_PAGE', pagePath],
+  ['ZAFIMU_WEB_MEASURE_PAGE', measurePagePath],
+  ['ZAFIMU_RENDER', renderer],
+  ['ZAFIMU_NODE_MODULES', process.env.ZAFIMU_NODE_MODULES],
+])
   assert.ok(value, name + ' is not set');
 
 const require = createRequire(path.join(process.env.ZAFIMU_NODE_MODULES, 'index.js'));
 const { chromium } = require('playwright-core');
 
 // Everything the browser and this test write goes under one temporary folder.
-const work = make_private_environment('zafimu-web-test');
+const work = makePrivateEnvironment('zafimu-web-test');
 
-const page_url = pathToFileURL(page_path).href;
+const pageUrl = pathToFileURL(pagePath).href;
+const measurePageUrl = pathToFileURL(measurePagePath).href;
 let browser;
-const requests = [];     // every request any page made, beyond loading the page itself
-const messages = [];     // every console message and uncaught error
+const requests = []; // every request any page made, beyond loading the page itself
+const messages = []; // every console message and uncaught error
 
 before(async () => {
-  browser = await launch_chromium(chromium, chromium_path);
+  browser = await launchChromium(chromium, chromiumPath);
 });
 
 after(async () => {
@@ -45,34 +53,58 @@ after(async () => {
 
 // A page in a window of `width` x `height` CSS pixels at `ratio` device pixels each, with its
 // requests and messages recorded.
-async function open_page(suffix, { width = 800, height = 600, ratio = 1, base = page_url,
-                                   before_load } = {}) {
-  const context = await browser.newContext({ viewport: { width, height },
-                                             deviceScaleFactor: ratio });
+async function openPage(
+  suffix,
+  { width = 800, height = 600, ratio = 1, base = pageUrl, beforeLoad } = {},
+) {
+  const context = await browser.newContext({
+    viewport: { width, height },
+    deviceScaleFactor: ratio,
+  });
   const page = await context.newPage();
   const address = base + suffix;
   const loading = address.replace(/#.*/, ''); // the fragment stays in the browser
   page.on('request', (request) => {
     if (request.url() !== loading) requests.push(request.url());
   });
-  page.on('console', (message) => messages.push(`${suffix}: console ${message.type()}: ` +
-                                                message.text()));
+  page.on('console', (message) =>
+    messages.push(`${suffix}: console ${message.type()}: ${message.text()}`),
+  );
   page.on('pageerror', (error) => messages.push(`${suffix}: error: ${error.message}`));
-  if (before_load) await before_load(page);
+  if (beforeLoad) await beforeLoad(page);
   await page.goto(address);
   return { page, close: () => context.close() };
 }
 
-async function wait_for_frame(page, frame) {
-  await page.waitForFunction((wanted) => document.title === 'zafimu: frame ' + wanted, frame,
-                             { timeout: 120000 });
+async function waitForFrame(page, frame) {
+  await page.waitForFunction((wanted) => document.title === 'zafimu: frame ' + wanted, frame, {
+    timeout: 120000,
+  });
+}
+
+// Waits until the page has fitted its canvas to the window, that is until the module runs.
+async function waitForCanvas(page) {
+  await page.waitForFunction(() => document.getElementById('frame').dataset.multiple);
+}
+
+// Changes the page's fragment, as a user editing the address does.
+async function setFragment(page, fragment) {
+  await page.evaluate((hash) => {
+    window.location.hash = hash;
+  }, fragment);
 }
 
 // The canvas's pixels: width, height and bytes red, green, blue, alpha.
-async function read_canvas(page) {
+async function readCanvas(page) {
   const { width, height, base64 } = await page.evaluate(() => {
+    // Read through a copy: reading the page's own canvas back again and again makes the browser
+    // warn on the console (willReadFrequently).
     const canvas = document.getElementById('frame');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const copy = document.createElement('canvas');
+    [copy.width, copy.height] = [canvas.width, canvas.height];
+    const context = copy.getContext('2d', { willReadFrequently: true });
+    context.drawImage(canvas, 0, 0);
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000)
       text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
@@ -84,12 +116,20 @@ async function read_canvas(page) {
 // zafimu-render's frame N at 32 bits, each pixel as bytes blue, green, red, 0 (masks 0xFF0000,
 // 0x00FF00, 0x0000FF stored low byte first), rows of 640 * scale pixels.
 const rendered = new Map();
-function render_frame(frame, scale) {
+function renderFrame(frame, scale) {
   const key = frame + 'x' + scale;
   if (!rendered.has(key)) {
     const file = path.join(work, `frame-${key}.raw`);
-    execFileSync(renderer, ['--frames', String(frame), '--bpp', '32', '--scale', String(scale),
-                            '--raw', file]);
+    execFileSync(renderer, [
+      '--frames',
+      String(frame),
+      '--bpp',
+      '32',
+      '--scale',
+      String(scale),
+      '--raw',
+      file,
+    ]);
     rendered.set(key, fs.readFileSync(file));
   }
   return rendered.get(key);
@@ -97,122 +137,181 @@ function render_frame(frame, scale) {
 
 // Compares canvas pixels (red, green, blue, alpha) with renderer pixels (blue, green, red, 0):
 // every colour byte exactly, every alpha 255.
-function assert_same_pixels(canvas, raw, what) {
+function assertSamePixels(canvas, raw, what) {
   assert.equal(canvas.bytes.length, raw.length, what + ': size');
   let differing = 0;
   let first = null;
   for (let i = 0; i < raw.length; i += 4) {
-    const same = canvas.bytes[i] === raw[i + 2] && canvas.bytes[i + 1] === raw[i + 1] &&
-                 canvas.bytes[i + 2] === raw[i] && canvas.bytes[i + 3] === 255;
+    const same =
+      canvas.bytes[i] === raw[i + 2] &&
+      canvas.bytes[i + 1] === raw[i + 1] &&
+      canvas.bytes[i + 2] === raw[i] &&
+      canvas.bytes[i + 3] === 255;
     if (!same) {
       differing += 1;
       if (first === null) {
         const pixel = i / 4;
-        first = `(${pixel % canvas.width}, ${Math.floor(pixel / canvas.width)}): canvas ` +
-                `${[...canvas.bytes.subarray(i, i + 4)]}, renderer ${[...raw.subarray(i, i + 4)]}`;
+        first =
+          `(${pixel % canvas.width}, ${Math.floor(pixel / canvas.width)}): canvas ` +
+          `${[...canvas.bytes.subarray(i, i + 4)]}, renderer ${[...raw.subarray(i, i + 4)]}`;
       }
     }
   }
   assert.equal(differing, 0, `${what}: ${differing} pixels differ, first at ${first}`);
 }
 
-function lit_pixels(bytes) {
+function litPixels(bytes) {
   let lit = 0;
   for (let i = 0; i < bytes.length; i += 4) lit += bytes[i] | bytes[i + 1] | bytes[i + 2] ? 1 : 0;
   return lit;
 }
 
-// What the screen shows where the canvas is, in device pixels, decoded by ImageMagick.
-async function screen_under_canvas(page, ratio) {
+// Whether the screen shows the canvas pixel for pixel: a screenshot of the whole window at device
+// scale, decoded by ImageMagick, holds the canvas's bytes exactly at its place, give or take two
+// device pixels (the browser rounds a place that is not a whole number of device pixels its own
+// way). Returns that place, or null.
+async function findCanvasOnScreen(page, ratio, canvas) {
   const box = await page.evaluate(() => {
-    const r = document.getElementById('frame').getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height };
+    const rect = document.getElementById('frame').getBoundingClientRect();
+    return { x: rect.x, y: rect.y };
   });
   const png = path.join(work, 'screen.png');
-  await page.screenshot({ path: png, clip: box, scale: 'device' });
-  const rgba = execFileSync('convert', [png, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 28 });
-  return { width: Math.round(box.width * ratio), height: Math.round(box.height * ratio),
-           bytes: rgba };
+  await page.screenshot({ path: png, scale: 'device' });
+  const screen = execFileSync('convert', [png, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 28 });
+  const screenWidth = Number(execFileSync('identify', ['-format', '%w', png]));
+  const rowBytes = canvas.width * 4;
+  const shows = (x, y) => {
+    for (let row = 0; row < canvas.height; ++row) {
+      const start = ((y + row) * screenWidth + x) * 4;
+      const shown = screen.subarray(start, start + rowBytes);
+      if (!shown.equals(canvas.bytes.subarray(row * rowBytes, (row + 1) * rowBytes))) return false;
+    }
+    return true;
+  };
+  const [x, y] = [Math.round(box.x * ratio), Math.round(box.y * ratio)];
+  for (const dy of [0, 1, -1, 2, -2])
+    for (const dx of [0, 1, -1, 2, -2]) if (shows(x + dx, y + dy)) return { x: x + dx, y: y + dy };
+  return null;
 }
 
 describe('the same frames as zafimu-render', () => {
   const cases = [
     { name: 'frame 1 at scale 1', suffix: '?frame=1', frame: 1, scale: 1 },
-    { name: 'frame 600, scale 1 asked for in the fragment in a large window',
-      suffix: '#frame=600&scale=1', frame: 600, scale: 1, width: 1400, height: 1000 },
-    { name: 'frame 600 at scale 2, chosen for a larger window', suffix: '?frame=600',
-      frame: 600, scale: 2, width: 1400, height: 1000 },
-    { name: 'frame 600 at scale 2 on a device pixel ratio of 2', suffix: '?frame=600',
-      frame: 600, scale: 2, ratio: 2 },
-    { name: 'frame 2500 at scale 2, asked for, in a small window (its middle shows)',
-      suffix: '?scale=2&frame=2500', frame: 2500, scale: 2, width: 640, height: 480 },
+    {
+      name: 'frame 600, scale 1 asked for in the fragment in a large window',
+      suffix: '#frame=600&scale=1',
+      frame: 600,
+      scale: 1,
+      width: 1400,
+      height: 1000,
+    },
+    {
+      name: 'frame 600 at scale 2, chosen for a larger window',
+      suffix: '?frame=600',
+      frame: 600,
+      scale: 2,
+      width: 1400,
+      height: 1000,
+    },
+    {
+      name: 'frame 600 at scale 2 on a device pixel ratio of 2',
+      suffix: '?frame=600',
+      frame: 600,
+      scale: 2,
+      ratio: 2,
+    },
+    {
+      name: 'frame 2500 at scale 2, asked for, in a small window (its middle shows)',
+      suffix: '?scale=2&frame=2500',
+      frame: 2500,
+      scale: 2,
+      width: 640,
+      height: 480,
+    },
   ];
   for (const c of cases) {
     test(c.name, async () => {
-      const { page, close } = await open_page(c.suffix, c);
-      await wait_for_frame(page, c.frame);
-      const canvas = await read_canvas(page);
+      const { page, close } = await openPage(c.suffix, c);
+      await waitForFrame(page, c.frame);
+      const canvas = await readCanvas(page);
       assert.equal(canvas.width, 640 * c.scale);
       assert.equal(canvas.height, 480 * c.scale);
-      assert_same_pixels(canvas, render_frame(c.frame, c.scale), c.name);
-      assert.ok(lit_pixels(canvas.bytes) > 0, 'particles are drawn');
+      assertSamePixels(canvas, renderFrame(c.frame, c.scale), c.name);
+      assert.ok(litPixels(canvas.bytes) > 0, 'particles are drawn');
       await close();
     });
   }
 });
 
 describe('crisp on the screen', () => {
-  // One canvas pixel is one device pixel, so one frame pixel is exactly K x K device pixels.
-  for (const ratio of [1, 2]) {
-    test(`device pixel ratio ${ratio}: the screen shows the canvas pixel for pixel`, async () => {
-      const { page, close } = await open_page('?frame=3000', { width: 1300, height: 980, ratio });
-      await wait_for_frame(page, 3000);
-      const canvas = await read_canvas(page);
-      assert.equal(canvas.width, 640 * 2 * ratio, 'the scale fills the device pixels');
-      const css_width = await page.evaluate(() =>
-        document.getElementById('frame').getBoundingClientRect().width);
-      assert.equal(css_width * ratio, canvas.width, 'one canvas pixel per device pixel');
-      const screen = await screen_under_canvas(page, ratio);
-      assert.equal(screen.width, canvas.width);
-      assert.equal(screen.bytes.length, canvas.bytes.length);
-      assert.ok(screen.bytes.equals(canvas.bytes), 'the screen shows the canvas exactly');
-      if (ratio === 1 && process.env.ZAFIMU_WEB_SCREENSHOT)
+  // One canvas pixel is one device pixel, so one frame pixel is exactly K x K device pixels. The
+  // fractional ratios give the canvas a CSS size and place that are not whole CSS pixels.
+  const cases = [
+    { ratio: 1, width: 1300, height: 980, scale: 2 },
+    { ratio: 1.25, width: 1100, height: 900, scale: 2 },
+    { ratio: 1.5, width: 1000, height: 800, scale: 2 },
+    { ratio: 2, width: 1300, height: 980, scale: 4 },
+  ];
+  for (const c of cases) {
+    test(`device pixel ratio ${c.ratio}: the screen shows the canvas pixel for pixel`, async () => {
+      const { page, close } = await openPage('?frame=3000', c);
+      await waitForFrame(page, 3000);
+      const canvas = await readCanvas(page);
+      assert.equal(canvas.width, 640 * c.scale, 'the scale fills the device pixels');
+      const cssWidth = await page.evaluate(
+        () => document.getElementById('frame').getBoundingClientRect().width,
+      );
+      assert.ok(
+        Math.abs(cssWidth * c.ratio - canvas.width) < 0.1,
+        `one canvas pixel per device pixel: ${cssWidth} CSS pixels wide`,
+      );
+      assert.ok(
+        await findCanvasOnScreen(page, c.ratio, canvas),
+        'the screen shows the canvas exactly',
+      );
+      if (c.ratio === 1 && process.env.ZAFIMU_WEB_SCREENSHOT)
         await page.screenshot({ path: process.env.ZAFIMU_WEB_SCREENSHOT });
       await close();
     });
   }
 
   test('a window smaller than the frame shows all of it, reduced', async () => {
-    const { page, close } = await open_page('?frame=600', { width: 500, height: 400 });
-    await wait_for_frame(page, 600);
-    const canvas = await read_canvas(page);
+    const { page, close } = await openPage('?frame=600', { width: 500, height: 400 });
+    await waitForFrame(page, 600);
+    const canvas = await readCanvas(page);
     assert.deepEqual([canvas.width, canvas.height], [320, 240]);
     assert.equal(await page.evaluate(() => document.getElementById('frame').dataset.divisor), '2');
-    assert.ok(lit_pixels(canvas.bytes) > 500, 'particles are drawn');
+    assert.ok(litPixels(canvas.bytes) > 500, 'particles are drawn');
     await close();
   });
 
   test('resizing the window after reaching a frame refits it', async () => {
-    const { page, close } = await open_page('?frame=50', { width: 700, height: 500 });
-    await wait_for_frame(page, 50);
+    const { page, close } = await openPage('?frame=50', { width: 700, height: 500 });
+    await waitForFrame(page, 50);
     await page.setViewportSize({ width: 2000, height: 1500 });
     await page.waitForFunction(() => document.getElementById('frame').width === 1920);
-    const canvas = await read_canvas(page);
-    assert_same_pixels(canvas, render_frame(50, 3), 'frame 50 refitted at scale 3');
+    const canvas = await readCanvas(page);
+    assertSamePixels(canvas, renderFrame(50, 3), 'frame 50 refitted at scale 3');
     await close();
   });
 });
 
 describe('parameters', () => {
   const bad = [
-    ['?frame=-1', 'frame'], ['?frame=abc', 'frame'], ['?frame=1.5', 'frame'],
-    ['?frame=2000000', 'frame'], ['?frame=', 'frame'], ['?scale=0', 'scale'],
-    ['?scale=9', 'scale'], ['#scale=x', 'scale'], ['?frame=5#scale=1.0', 'scale'],
+    ['?frame=-1', 'frame'],
+    ['?frame=abc', 'frame'],
+    ['?frame=1.5', 'frame'],
+    ['?frame=2000000', 'frame'],
+    ['?frame=', 'frame'],
+    ['?scale=0', 'scale'],
+    ['?scale=9', 'scale'],
+    ['#scale=x', 'scale'],
+    ['?frame=5#scale=1.0', 'scale'],
     ['?fps=maybe', 'fps'],
   ];
   for (const [suffix, name] of bad) {
     test(`${suffix} gives a visible message`, async () => {
-      const { page, close } = await open_page(suffix);
+      const { page, close } = await openPage(suffix);
       await page.waitForFunction(() => document.title === 'zafimu: bad parameter');
       const text = await page.locator('#message').innerText();
       assert.match(text, new RegExp(`^${name} must|^${name} takes`));
@@ -222,15 +321,61 @@ describe('parameters', () => {
   }
 
   test('other names are left alone', async () => {
-    const { page, close } = await open_page('?host=wallpaper&frame=3');
-    await wait_for_frame(page, 3);
-    assert_same_pixels(await read_canvas(page), render_frame(3, 1), 'frame 3');
+    const { page, close } = await openPage('?host=wallpaper&frame=3');
+    await waitForFrame(page, 3);
+    assertSamePixels(await readCanvas(page), renderFrame(3, 1), 'frame 3');
+    await close();
+  });
+
+  test('a changed fragment is applied at once, as at load', async () => {
+    const { page, close } = await openPage('#frame=20', { width: 1400, height: 1000 });
+    await waitForFrame(page, 20);
+    const steps = [
+      { fragment: 'frame=500', frame: 500, scale: 2, what: 'ahead to frame 500' },
+      { fragment: 'frame=500&scale=3', frame: 500, scale: 3, what: 'frame 500 at scale 3' },
+      { fragment: 'frame=30&scale=3', frame: 30, scale: 3, what: 'back to frame 30' },
+    ];
+    for (const step of steps) {
+      await setFragment(page, step.fragment);
+      await waitForFrame(page, step.frame);
+      await page.waitForFunction(
+        (width) => document.getElementById('frame').width === width,
+        640 * step.scale,
+      );
+      assertSamePixels(await readCanvas(page), renderFrame(step.frame, step.scale), step.what);
+    }
+    // A bad value: the message of a bad address at load, in place of the animation.
+    await setFragment(page, 'frame=abc');
+    await page.waitForFunction(() => document.title === 'zafimu: bad parameter');
+    assert.match(await page.locator('#message').innerText(), /^frame must be a whole number/);
+    assert.ok(await page.locator('#message').isVisible());
+    assert.equal(await page.locator('#frame').isVisible(), false, 'the canvas gives way');
+    // Mended, the page goes on.
+    await setFragment(page, 'frame=40');
+    await waitForFrame(page, 40);
+    assert.equal(await page.locator('#message').isVisible(), false, 'the message is gone');
+    assertSamePixels(await readCanvas(page), renderFrame(40, 2), 'frame 40 after the mend');
+    // Without frame= the animation runs on from there.
+    await setFragment(page, 'fps');
+    await page.waitForFunction(() => document.title === 'zafimu');
+    await page.evaluate(() => {
+      window.shownBefore = document.getElementById('frame').toDataURL();
+    });
+    await page.waitForFunction(
+      () => document.getElementById('frame').toDataURL() !== window.shownBefore,
+      null,
+      { polling: 100, timeout: 5000 },
+    );
     await close();
   });
 
   test('without WebAssembly the page says so', async () => {
-    const { page, close } = await open_page('', {
-      before_load: (p) => p.addInitScript(() => { delete window.WebAssembly; }) });
+    const { page, close } = await openPage('', {
+      beforeLoad: (p) =>
+        p.addInitScript(() => {
+          delete window.WebAssembly;
+        }),
+    });
     await page.waitForFunction(() => document.title === 'zafimu: no WebAssembly');
     assert.match(await page.locator('#message').innerText(), /needs WebAssembly/);
     await close();
@@ -241,54 +386,85 @@ describe('without JavaScript', () => {
   test('the page says what it needs', async () => {
     const context = await browser.newContext({ javaScriptEnabled: false });
     const page = await context.newPage();
-    await page.goto(page_url);
+    await page.goto(pageUrl);
     assert.match(await page.locator('body').innerText(), /needs JavaScript/);
     await context.close();
   });
 });
 
+describe('going to a far frame', () => {
+  test('shows the frames passed and the progress, and a click and f still work', async () => {
+    const { page, close } = await openPage('?frame=1000000');
+    const text = page.locator('#progress p');
+    await text.waitFor({ state: 'visible' });
+    const progressPattern =
+      /^Going to frame 1,000,000: at ([\d,]+) \(\d+\.\d%\), about \d+ (minutes|hours) left\.$/;
+    const framesOf = (report) => Number(report.match(progressPattern)[1].replace(/,/g, ''));
+    const first = await text.innerText();
+    assert.match(first, progressPattern);
+    const firstCanvas = await readCanvas(page);
+    await page.mouse.click(300, 200);
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('f');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.waitForFunction(
+      (report) => document.querySelector('#progress p').textContent !== report,
+      first,
+    );
+    const later = await text.innerText();
+    assert.ok(framesOf(later) > framesOf(first), `from "${first}" to "${later}"`);
+    assert.ok(!(await readCanvas(page)).bytes.equals(firstCanvas.bytes), 'the frames passed show');
+    assert.match(await page.title(), /^zafimu: going to frame 1000000 \(\d+%\)$/);
+    await close();
+  });
+});
+
 describe('running', () => {
   test('60 steps per second of page time; no burst after a stall or a hidden tab', async () => {
-    const { page, close } = await open_page('', {
-      before_load: (p) => p.clock.install({ time: 0 }) });
-    await page.waitForFunction(() => window.zafimu && zafimu.frame_number() > 0);
+    const { page, close } = await openPage('', {
+      base: measurePageUrl,
+      beforeLoad: (p) => p.clock.install({ time: 0 }),
+    });
+    await page.waitForFunction(() => window.zafimu && window.zafimu.frameNumber() > 0);
     // From here on the page's time moves only when the test moves it.
-    await page.clock.pauseAt(await page.evaluate(() => Date.now()) + 1000);
-    const start = await page.evaluate(() => zafimu.frame_number());
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+    const start = await page.evaluate(() => window.zafimu.frameNumber());
     await page.clock.runFor(3000);
-    const paced = await page.evaluate(() => zafimu.frame_number()) - start;
+    const paced = (await page.evaluate(() => window.zafimu.frameNumber())) - start;
     assert.ok(Math.abs(paced - 180) <= 2, `${paced} steps in 3 s`);
     // Ten seconds pass with no refresh (a hidden tab, a stalled device): no burst afterwards.
-    const before_stall = await page.evaluate(() => zafimu.frame_number());
+    const beforeStall = await page.evaluate(() => window.zafimu.frameNumber());
     await page.clock.fastForward(10000);
     await page.clock.runFor(20);
-    const after_stall = await page.evaluate(() => zafimu.frame_number());
-    assert.ok(after_stall - before_stall <= 8, `${after_stall - before_stall} steps after a stall`);
+    const afterStall = await page.evaluate(() => window.zafimu.frameNumber());
+    assert.ok(afterStall - beforeStall <= 8, `${afterStall - beforeStall} steps after a stall`);
     // Hidden, then shown again ten seconds later: it goes on with one step, not the stall's six.
     await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
     await page.clock.fastForward(10000);
-    const shown_again = await page.evaluate(() => zafimu.frame_number());
-    assert.equal(shown_again - after_stall, 1, 'one step on showing the page again');
+    const shownAgain = await page.evaluate(() => window.zafimu.frameNumber());
+    assert.equal(shownAgain - afterStall, 1, 'one step on showing the page again');
     await close();
   });
 
   test('fps shows the frame rate', async () => {
-    const { page, close } = await open_page('#fps', {
-      before_load: (p) => p.clock.install({ time: 0 }) });
-    await page.waitForFunction(() => window.zafimu && document.title === 'zafimu');
+    const { page, close } = await openPage('#fps', {
+      beforeLoad: (p) => p.clock.install({ time: 0 }),
+    });
+    await waitForCanvas(page);
     await page.clock.runFor(2500);
     assert.match(await page.locator('#fps').innerText(), /^\s*\d+\.\d fps$/);
     await close();
   });
 
   test('a click and f toggle full screen; the still pointer hides there', async () => {
-    const { page, close } = await open_page('');
-    await page.waitForFunction(() => window.zafimu && zafimu.frame_number() > 0);
+    const { page, close } = await openPage('');
+    await waitForCanvas(page);
     await page.mouse.click(300, 200);
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.mouse.move(310, 210);
-    await page.waitForFunction(() => document.body.classList.contains('still'), null,
-                               { timeout: 5000 });
+    await page.waitForFunction(() => document.body.classList.contains('still'), null, {
+      timeout: 5000,
+    });
     await page.mouse.move(320, 220);
     assert.equal(await page.evaluate(() => document.body.classList.contains('still')), false);
     await page.keyboard.press('f');
@@ -297,7 +473,7 @@ describe('running', () => {
   });
 
   test('served over HTTP it works the same and asks for nothing more', async () => {
-    const html = fs.readFileSync(page_path);
+    const html = fs.readFileSync(pagePath);
     const served = [];
     const server = http.createServer((request, response) => {
       served.push(request.url);
@@ -312,9 +488,9 @@ describe('running', () => {
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     try {
       const base = `http://127.0.0.1:${server.address().port}/zafimu.html`;
-      const { page, close } = await open_page('?frame=20', { base });
-      await wait_for_frame(page, 20);
-      assert_same_pixels(await read_canvas(page), render_frame(20, 1), 'frame 20 over HTTP');
+      const { page, close } = await openPage('?frame=20', { base });
+      await waitForFrame(page, 20);
+      assertSamePixels(await readCanvas(page), renderFrame(20, 1), 'frame 20 over HTTP');
       await close();
       assert.deepEqual(served, ['/zafimu.html?frame=20']);
     } finally {
@@ -322,27 +498,31 @@ describe('running', () => {
     }
   });
 
-  test(`memory stays flat over ${run_seconds} s of animation`, async () => {
-    const { page, close } = await open_page('#fps');
+  test(`memory stays flat over ${runSeconds} s of animation`, async () => {
+    const { page, close } = await openPage('#fps', { base: measurePageUrl });
     const session = await page.context().newCDPSession(page);
     await session.send('Performance.enable');
     const sample = async () => {
       await session.send('HeapProfiler.collectGarbage');
       const { metrics } = await session.send('Performance.getMetrics');
       const heap = metrics.find((m) => m.name === 'JSHeapUsedSize').value;
-      const { frame, memory } = await page.evaluate(
-        () => ({ frame: zafimu.frame_number(), memory: zafimu.memory_bytes() }));
+      const { frame, memory } = await page.evaluate(() => ({
+        frame: window.zafimu.frameNumber(),
+        memory: window.zafimu.memoryBytes(),
+      }));
       return { heap, frame, memory };
     };
-    await page.waitForFunction(() => window.zafimu && zafimu.frame_number() > 60);
+    await page.waitForFunction(() => window.zafimu && window.zafimu.frameNumber() > 60);
     const first = await sample();
-    await page.waitForTimeout(run_seconds * 1000);
+    await page.waitForTimeout(runSeconds * 1000);
     const last = await sample();
     const grown = last.heap - first.heap;
-    console.log(`memory run: frames ${first.frame} to ${last.frame} in ${run_seconds} s; ` +
-                `JavaScript heap ${first.heap} to ${last.heap} bytes; module memory ` +
-                `${first.memory} to ${last.memory} bytes`);
-    assert.ok(last.frame - first.frame > run_seconds * 10, 'the animation ran');
+    console.log(
+      `memory run: frames ${first.frame} to ${last.frame} in ${runSeconds} s; ` +
+        `JavaScript heap ${first.heap} to ${last.heap} bytes; module memory ` +
+        `${first.memory} to ${last.memory} bytes`,
+    );
+    assert.ok(last.frame - first.frame > runSeconds * 10, 'the animation ran');
     assert.equal(last.memory, first.memory, 'the module memory did not grow');
     assert.ok(grown < 512 * 1024, `the JavaScript heap grew by ${grown} bytes`);
     await close();
@@ -351,7 +531,10 @@ describe('running', () => {
 
 describe('the page as a whole', () => {
   test('no page made a request beyond loading itself', () => {
-    assert.deepEqual(requests.filter((url) => !url.startsWith('data:')), []);
+    assert.deepEqual(
+      requests.filter((url) => !url.startsWith('data:')),
+      [],
+    );
   });
 
   test('no console message and no uncaught error', () => {
@@ -360,7 +543,7 @@ describe('the page as a whole', () => {
 
   test('one file, at most 150 KB compressed', async () => {
     const { gzipSync } = await import('node:zlib');
-    const bytes = fs.readFileSync(page_path);
+    const bytes = fs.readFileSync(pagePath);
     const compressed = gzipSync(bytes, { level: 9 }).length;
     console.log(`zafimu.html: ${bytes.length} bytes, ${compressed} gzipped`);
     assert.ok(compressed <= 150 * 1024, `${compressed} bytes gzipped`);
@@ -368,5 +551,18 @@ describe('the page as a whole', () => {
     assert.match(text, /<title>zafimu<\/title>/);
     assert.match(text, /<noscript>/);
     assert.doesNotMatch(text, /<script[^>]+src=|<link[^>]+href="(?!data:)/);
+  });
+
+  test('the measuring hook is only in the measuring page', async () => {
+    for (const [base, hooked] of [
+      [pageUrl, false],
+      [measurePageUrl, true],
+    ]) {
+      const { page, close } = await openPage('?frame=1', { base });
+      await waitForFrame(page, 1);
+      assert.equal(await page.evaluate(() => 'zafimu' in window), hooked, base);
+      await close();
+    }
+    assert.doesNotMatch(fs.readFileSync(pagePath, 'utf8'), /window\.zafimu\b|installMeasureHook/);
   });
 });

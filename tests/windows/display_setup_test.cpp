@@ -1,7 +1,8 @@
 // DirectDraw set-up against stand-in objects that log every call: the order of the calls at each
 // depth (the 8-bit palette attached before the frame surface exists), a display of 4 bits, a
-// failure at each step (everything released once, the failure text's state, no world), and the
-// guard against a second set-up. ddraw.dll is replaced in the program's import table.
+// failure at each step (everything released once, the failure text's state, no world), the
+// guard against a second set-up, and the set-up again at a change of the display mode. ddraw.dll
+// is replaced in the program's import table.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "import_patch.h"
 #include "windows/animation_window.h"
 #include "windows/display_state.h"
+#include "windows/frame_cycle.h"
+#include "windows/scale_setting.h"
 
 namespace {
 
@@ -170,7 +173,10 @@ void start_afresh(LoggingDirectDraw& fake, DWORD bit_count, const char* failing 
     display_bit_count = bit_count;
     DisplayState& display = the_display();
     display.primary_monitor = {0, 0, 1920, 1080};
+    display.scale_setting = ScaleSetting{};
     use_frame_multiple(1);
+    display.enlarged_frame.reset();
+    display.world_set_up = false;
     display.direct_draw = nullptr;
     display.primary_surface = nullptr;
     display.offscreen_surface = nullptr;
@@ -294,7 +300,7 @@ TEST(DisplaySetup, UnsupportedDepthsStopAfterThePixelFormat) {
 }
 
 // An enlarged frame: the same calls, a frame surface of the enlarged size centred on the screen,
-// and the world-sized frames in memory that the step plots into.
+// and the world-sized frame in memory that the step plots into.
 TEST(DisplaySetup, AnEnlargedFrameGetsASurfaceOfItsSizeAndFramesInMemory) {
     for (const DWORD bits : {8u, 16u, 24u, 32u}) {
         SCOPED_TRACE(testing::Message() << bits << " bits per pixel");
@@ -312,11 +318,10 @@ TEST(DisplaySetup, AnEnlargedFrameGetsASurfaceOfItsSizeAndFramesInMemory) {
         EXPECT_EQ(display.dest_rect.bottom, 1020);
         EXPECT_EQ(display.source_rect.right, 1280);
         EXPECT_EQ(display.source_rect.bottom, 960);
-        EXPECT_EQ(display.frame_target.width, 640u);
-        EXPECT_EQ(display.frame_target.height, 480u);
-        for (const std::vector<uint8_t>& frame : display.small_frames)
-            EXPECT_EQ(frame.size(), 640u * 480u * (bits / 8));
-        EXPECT_FALSE(display.surface_shows_other_frame);
+        ASSERT_NE(display.enlarged_frame, nullptr);
+        EXPECT_EQ(display.enlarged_frame->target().width, 640u);
+        EXPECT_EQ(display.enlarged_frame->target().height, 480u);
+        EXPECT_EQ(display.enlarged_frame->format().bytes_per_pixel, bits / 8);
     }
 }
 
@@ -333,7 +338,8 @@ TEST(DisplaySetup, AnEnlargedSurfaceThatCannotBeMadeFallsBackToTheFrameSize) {
                     "CreateSurface frame");
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(display.direct_draw, &direct_draw);
-    EXPECT_EQ(display.frame_multiple, 1u);
+    EXPECT_EQ(frame_multiple(display), 1u);
+    EXPECT_EQ(display.enlarged_frame, nullptr);
     EXPECT_EQ(direct_draw.offscreen_description.dwWidth, 640u);
     EXPECT_EQ(direct_draw.offscreen_description.dwHeight, 480u);
     EXPECT_EQ(display.dest_rect.left, 640);
@@ -356,6 +362,81 @@ TEST(DisplaySetup, ASecondSetUpCallsNothing) {
     EXPECT_EQ(the_display().direct_draw, nullptr);
     release_display();
     EXPECT_EQ(calls, std::vector<std::string>{"Release"}) << "released twice";
+}
+
+// A screen smaller than the frame shows the frame's middle: only that part is blitted, to the
+// whole screen.
+TEST(DisplaySetup, ASmallScreenShowsTheMiddleOfTheFrame) {
+    LoggingDirectDraw direct_draw;
+    start_afresh(direct_draw, 32);
+    DisplayState& display = the_display();
+    display.primary_monitor = {0, 0, 600, 400};
+    use_frame_multiple(1);
+    setup_display();
+    EXPECT_EQ(direct_draw.offscreen_description.dwWidth, 640u);
+    EXPECT_EQ(direct_draw.offscreen_description.dwHeight, 480u);
+    const RECT middle = {20, 40, 620, 440};
+    const RECT screen = {0, 0, 600, 400};
+    EXPECT_TRUE(EqualRect(&display.source_rect, &middle));
+    EXPECT_TRUE(EqualRect(&display.dest_rect, &screen));
+}
+
+// A change of the display mode (a game, a new monitor) sets the display up again for the screen
+// as it is now, with the frame placed and enlarged for it as at the start; the world goes on, set
+// up once. A set-up that failed before gets its second chance there.
+TEST(DisplayChange, TheDisplayIsSetUpAgainForTheNewScreen) {
+    const int screen_width = GetSystemMetrics(SM_CXSCREEN);
+    const int screen_height = GetSystemMetrics(SM_CYSCREEN);
+    const struct {
+        const char* what;
+        const char* failing_at_start;
+        bool enlarge;
+    } cases[] = {
+        {"at its own size", "", false},
+        {"enlarged as the setting asks", "", true},
+        {"after a set-up that failed", "CreateSurface frame", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoggingDirectDraw direct_draw;
+        start_afresh(direct_draw, 32, c.failing_at_start);
+        fail_once = true;
+        DisplayState& display = the_display();
+        display.primary_monitor = {0, 0, 3000, 2000}; // the screen before the change
+        if (c.enlarge)
+            display.scale_setting = ScaleSetting{true, 0}; // the largest that fits
+        use_frame_multiple(c.enlarge ? 4 : 1);
+        setup_display();
+        const int32_t particles = the_world().count;
+        ASSERT_EQ(particles > 0, c.failing_at_start[0] == '\0');
+        calls.clear();
+
+        animation_window_proc(saver_window, WM_DISPLAYCHANGE, 32,
+                              MAKELPARAM(screen_width, screen_height));
+        stop_frame_timer();
+
+        std::vector<std::string> expected = calls_at_32_bits;
+        if (particles > 0)
+            expected.insert(expected.begin(), "Release"); // the old display goes first
+        EXPECT_EQ(calls, expected);
+        ASSERT_EQ(display.direct_draw, &direct_draw);
+        EXPECT_GT(the_world().count, 0);
+        if (particles > 0) {
+            EXPECT_EQ(the_world().count, particles) << "the world was set up twice";
+        }
+        const int multiple =
+            c.enlarge ? saver_frame_multiple(ScaleSetting{true, 0}, screen_width, screen_height)
+                      : 1;
+        EXPECT_EQ(frame_multiple(display), static_cast<uint32_t>(multiple));
+        EXPECT_EQ(display.enlarged_frame != nullptr, multiple > 1);
+        const FrameLayout layout =
+            lay_out_frame(FrameScale{multiple, 1}, screen_width, screen_height);
+        const RECT dest = {layout.shown.x, layout.shown.y, layout.shown.x + layout.shown.width,
+                           layout.shown.y + layout.shown.height};
+        EXPECT_TRUE(EqualRect(&display.dest_rect, &dest))
+            << display.dest_rect.left << "," << display.dest_rect.top << " for a screen of "
+            << screen_width << "x" << screen_height;
+    }
 }
 
 } // namespace

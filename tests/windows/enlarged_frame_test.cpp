@@ -17,6 +17,7 @@
 #include "core/picture.h"
 #include "core/world_setup.h"
 #include "directdraw_fakes.h"
+#include "windows/animation_window.h"
 #include "windows/display_state.h"
 #include "windows/frame_cycle.h"
 
@@ -84,9 +85,9 @@ class EnlargedFrameTest : public testing::TestWithParam<std::tuple<Format, uint3
         display.direct_draw = nullptr;
         display.primary_surface = nullptr;
         display.offscreen_surface = nullptr;
-        display.frame_multiple = 1;
-        display.frame_width = frame_surface_width;
-        display.frame_height = frame_surface_height;
+        display.primary_monitor = {0, 0, 1920, 1080};
+        use_frame_multiple(1);
+        display.enlarged_frame.reset();
         display.frame_interval_us.store(0);
     }
 
@@ -105,27 +106,22 @@ TEST_P(EnlargedFrameTest, EveryFramePixelIsAnExactSquareAlsoAfterALostSurface) {
         reference_frames(display.pixel_format, frames_run);
 
     // The display as set-up leaves it for this multiple on a 32-bit screen of 3840x2160.
-    const LONG pitch = static_cast<LONG>(frame_surface_width * multiple * bytes) + pitch_padding;
+    display.primary_monitor = {0, 0, 3840, 2160};
+    use_frame_multiple(multiple);
+    ASSERT_EQ(display.surface_width, frame_surface_width * multiple);
+    ASSERT_EQ(display.surface_height, frame_surface_height * multiple);
+    const LONG pitch = static_cast<LONG>(display.surface_width * bytes) + pitch_padding;
     offscreen.pitch = pitch;
-    offscreen.memory.assign(size_t(pitch) * frame_surface_height * multiple, untouched);
+    offscreen.memory.assign(size_t(pitch) * display.surface_height, untouched);
     std::string calls;
     offscreen.call_log = primary.call_log = direct_draw.call_log = &calls;
     display.direct_draw = &direct_draw;
     display.primary_surface = &primary;
     display.offscreen_surface = &offscreen;
-    display.frame_multiple = multiple;
-    display.frame_width = frame_surface_width * multiple;
-    display.frame_height = frame_surface_height * multiple;
-    display.source_rect = {0, 0, LONG(display.frame_width), LONG(display.frame_height)};
-    display.dest_rect = {
-        1920 - LONG(display.frame_width) / 2, 1080 - LONG(display.frame_height) / 2,
-        1920 + LONG(display.frame_width) / 2, 1080 + LONG(display.frame_height) / 2};
     display.frame_target.width = frame_surface_width;
     display.frame_target.height = frame_surface_height;
-    for (std::vector<uint8_t>& frame : display.small_frames)
-        frame.assign(size_t{frame_surface_width} * frame_surface_height * bytes, 0);
-    display.drawn_small_frame = 0;
-    display.surface_shows_other_frame = false;
+    display.enlarged_frame = std::make_unique<SteppedFrame>(display.pixel_format);
+    display.shown_frame.forget_image();
     // The program's world as a fresh start leaves it, whatever an earlier test did with it.
     new (&the_world()) ParticleWorld();
     setup_world(the_world(), the_pools(), embedded_picture());
@@ -139,15 +135,15 @@ TEST_P(EnlargedFrameTest, EveryFramePixelIsAnExactSquareAlsoAfterALostSurface) {
         EXPECT_EQ(calls, message == lost_frame ? "lock wait copy " : "lock unlock wait copy ");
         EXPECT_EQ(primary.last_source, &offscreen);
         EXPECT_EQ(primary.last_blt_rect.right - primary.last_blt_rect.left,
-                  LONG(display.frame_width));
+                  LONG(display.surface_width));
         EXPECT_EQ(primary.last_blt_rect.bottom - primary.last_blt_rect.top,
-                  LONG(display.frame_height));
+                  LONG(display.surface_height));
         if (message == lost_frame) {
             EXPECT_EQ(offscreen.restores, 1);
             // A restored surface holds anything; only the bytes past the rows keep their mark.
-            for (uint32_t y = 0; y < display.frame_height; ++y)
+            for (uint32_t y = 0; y < display.surface_height; ++y)
                 std::memset(&offscreen.memory[size_t(pitch) * y], forgotten,
-                            size_t{display.frame_width} * bytes);
+                            size_t{display.surface_width} * bytes);
             continue;
         }
         const std::vector<uint8_t> wanted = enlarged(frames[shown], bytes, multiple, pitch);

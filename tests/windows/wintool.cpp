@@ -12,6 +12,8 @@
 //                           of the saver's class appeared meanwhile
 //   wintool monitors        the screen's metrics and one line per monitor: left,top,right,bottom
 //                           and whether it is the primary one
+//   wintool mode W H        changes the display mode to W x H as a game does
+//                           (ChangeDisplaySettingsA) and prints its result (0: done)
 #include <windows.h>
 
 #include <cstdio>
@@ -107,6 +109,17 @@ int monitors() {
     return EnumDisplayMonitors(nullptr, nullptr, print_monitor, 0) ? 0 : 1;
 }
 
+int change_mode(DWORD width, DWORD height) {
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    const LONG result = ChangeDisplaySettingsA(&mode, 0);
+    std::printf("%ld\n", result);
+    return result == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +165,10 @@ int main(int argc, char** argv) {
         return run(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0)
         return monitors();
+    if (argc >= 4 && std::strcmp(argv[1], "mode") == 0)
+        return change_mode(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)),
+                           static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)));
     std::fprintf(stderr, "usage: wintool find | post MESSAGE | desktop | saverstate | "
-                         "sendregistered NAME | resources | run MS LINE | monitors\n");
+                         "sendregistered NAME | resources | run MS LINE | monitors | mode W H\n");
     return 2;
 }

@@ -7,13 +7,13 @@
 
 namespace {
 
-ParsedSaverOptions parse(std::vector<const char*> arguments) {
+ParsedCommandLine<SaverOptions> parse(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "zafimu");
     return parse_saver_options(static_cast<int>(arguments.size()), arguments.data());
 }
 
 TEST(SaverOptions, DefaultsToAnOwnWindowAtSixtyFramesPerSecond) {
-    const ParsedSaverOptions parsed = parse({});
+    const ParsedCommandLine<SaverOptions> parsed = parse({});
     ASSERT_TRUE(parsed.ok);
     EXPECT_EQ(parsed.options.target, TargetMode::own_window);
     EXPECT_EQ(parsed.options.delay_us, 16667);
@@ -35,7 +35,7 @@ TEST(SaverOptions, ReadsTheScale) {
         {{"-scale=2"}, 2},
     };
     for (const auto& c : cases) {
-        const ParsedSaverOptions parsed = parse(c.arguments);
+        const ParsedCommandLine<SaverOptions> parsed = parse(c.arguments);
         ASSERT_TRUE(parsed.ok) << c.arguments[1] << ": " << parsed.error;
         EXPECT_EQ(parsed.options.scale, c.scale) << c.arguments[1];
     }
@@ -58,7 +58,7 @@ TEST(SaverOptions, AcceptsOneOrTwoDashesAndTheLastTargetWins) {
         {{"-root", "-window-id", "7"}, TargetMode::window_id, 7},
     };
     for (const Case& c : cases) {
-        const ParsedSaverOptions parsed = parse(c.arguments);
+        const ParsedCommandLine<SaverOptions> parsed = parse(c.arguments);
         ASSERT_TRUE(parsed.ok) << c.arguments[0] << ": " << parsed.error;
         EXPECT_EQ(parsed.options.target, c.target) << c.arguments[0];
         EXPECT_EQ(parsed.options.window_id, c.window_id) << c.arguments[0];
@@ -66,7 +66,7 @@ TEST(SaverOptions, AcceptsOneOrTwoDashesAndTheLastTargetWins) {
 }
 
 TEST(SaverOptions, ReadsValues) {
-    const ParsedSaverOptions parsed = parse(
+    const ParsedCommandLine<SaverOptions> parsed = parse(
         {"-delay", "0", "--fps", "-fullscreen", "-no-shm", "-frames", "1000", "-display", ":81"});
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ(parsed.options.delay_us, 0);
@@ -76,6 +76,14 @@ TEST(SaverOptions, ReadsValues) {
     EXPECT_EQ(parsed.options.frame_limit, 1000);
     EXPECT_EQ(parsed.options.display_name, ":81");
     EXPECT_EQ(parse({"-delay", "60000000"}).options.delay_us, 60000000);
+}
+
+TEST(SaverOptions, TakesTheAbbreviationsHacksAccept) {
+    EXPECT_TRUE(parse({"-fulls"}).options.fullscreen);
+    EXPECT_FALSE(parse({"--no-s"}).options.use_shm);
+    EXPECT_EQ(parse({"-del", "0"}).options.delay_us, 0);
+    EXPECT_EQ(parse({"-window-i", "7"}).options.window_id, 7u);
+    EXPECT_TRUE(parse({"-vers"}).show_version);
 }
 
 TEST(SaverOptions, RefusesBadCommandLinesWithOneLine) {
@@ -108,7 +116,7 @@ TEST(SaverOptions, RefusesBadCommandLinesWithOneLine) {
         {"-root", "extra"},
     };
     for (const auto& arguments : bad) {
-        const ParsedSaverOptions parsed = parse(arguments);
+        const ParsedCommandLine<SaverOptions> parsed = parse(arguments);
         EXPECT_FALSE(parsed.ok) << arguments[0];
         EXPECT_FALSE(parsed.error.empty()) << arguments[0];
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
@@ -134,14 +142,14 @@ TEST(SaverOptions, NamesTheOptionAtFault) {
 }
 
 TEST(SaverOptions, HelpWinsOverWhatFollows) {
-    const ParsedSaverOptions parsed = parse({"--help", "-bogus"});
+    const ParsedCommandLine<SaverOptions> parsed = parse({"--help", "-bogus"});
     EXPECT_TRUE(parsed.ok);
     EXPECT_TRUE(parsed.show_help);
 }
 
 TEST(SaverOptions, VersionWinsOverWhatFollowsInEitherSpelling) {
     for (const char* spelling : {"-version", "--version"}) {
-        const ParsedSaverOptions parsed = parse({"-root", spelling, "-bogus"});
+        const ParsedCommandLine<SaverOptions> parsed = parse({"-root", spelling, "-bogus"});
         EXPECT_TRUE(parsed.ok) << spelling;
         EXPECT_TRUE(parsed.show_version) << spelling;
         EXPECT_FALSE(parsed.show_help) << spelling;

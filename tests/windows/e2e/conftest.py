@@ -16,6 +16,8 @@ GROUPS = {
                 "either ends the saver",
     "enlarged": "the Scale value in the registry: the frame enlarged a whole number of times, "
                 "centred on the primary monitor, black around it",
+    "display_change": "the display mode changed under the running saver: the frame placed and "
+                      "enlarged again for the new screen",
 }
 
 

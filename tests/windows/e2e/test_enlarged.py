@@ -9,9 +9,8 @@ import time
 
 import pytest
 
-from wine_saver import (FRAME_H, FRAME_W, capture_area, centred_frame, clear_scale, downsample,
-                        ended_with, find_frame, frame_file_for_renderer, lit_pixels,
-                        monitor_layout, set_scale, xdotool)
+from wine_saver import (around, black, capture_area, centred_frame, clear_scale, ended_with,
+                        look_for_frame, monitor_layout, set_scale, xdotool)
 
 ON_FILE, OFF_FILE = "enlarge-on.reg", "enlarge-off.reg"
 
@@ -77,82 +76,6 @@ def apply_setting(setting, registry_files, work_dir):
                                   check=True).stdout.strip()
     subprocess.run(["wine", "regedit", "/S", windows_path], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def enlarge(capture, multiple):
-    """Each pixel of a frame-sized capture as a multiple x multiple square, as row bytes."""
-    bpp, _, rows, _ = capture
-    step = bpp // 8
-    row_bytes = FRAME_W * step
-    out = []
-    for y in range(FRAME_H):
-        row = rows[y * row_bytes:(y + 1) * row_bytes]
-        wide = b"".join(row[x:x + step] * multiple for x in range(0, row_bytes, step))
-        out.append(wide * multiple)
-    return b"".join(out)
-
-
-def equals_renderer(render, capture, frame, multiple, work_dir):
-    """Whether the capture is byte for byte zafimu-render's frame at its depth and masks,
-    enlarged `multiple` times."""
-    shown_path = os.path.join(work_dir, "shown.raw")
-    wanted_path = os.path.join(work_dir, "wanted.raw")
-    args = frame_file_for_renderer(capture, shown_path)
-    subprocess.run([render, *args, "--frames", str(frame), "--scale", str(multiple), "--raw",
-                    wanted_path], check=True, stdout=subprocess.DEVNULL)
-    with open(shown_path, "rb") as shown, open(wanted_path, "rb") as wanted:
-        return shown.read() == wanted.read()
-
-
-def black(area):
-    """Whether a captured area is all black; byte counts rather than a loop over pixels, as the
-    areas of a 3840x2160 screen are large."""
-    _, _, rows, colours = area
-    if colours is not None:
-        lit = bytes(0 if colours[i] == (0, 0, 0) else 1 for i in range(256))
-        rows = rows.translate(lit)
-    return rows.count(0) == len(rows)
-
-
-def around(rect, inner):
-    """The parts of rect (left, top, right, bottom) around inner, as (x, y, w, h)."""
-    left, top, right, bottom = rect
-    il, it, ir, ib = inner
-    parts = [(left, top, right - left, it - top), (left, ib, right - left, bottom - ib),
-             (left, it, il - left, ib - it), (ir, it, right - ir, ib - it)]
-    return [p for p in parts if p[2] > 0 and p[3] > 0]
-
-
-def look_for_frame(render, depth, area, multiple, work_dir):
-    """Tries for a few seconds to find the enlarged frame in the area; returns (found, what was
-    seen last)."""
-    seen = ""
-    # At 8 bits many particle colours show as black; the stream needs a few seconds to spread.
-    time.sleep(4.0 if depth == 8 else 0.0)
-    for _ in range(6):
-        time.sleep(1.0)
-        capture = capture_area(*area)
-        small = downsample(capture, multiple)
-        if depth == 8:
-            lit = lit_pixels(small)
-            exact = enlarge(small, multiple) == capture[2]
-            # Well above the few lit pixels of a frame that has just begun, well below the
-            # 1,100 or more that show after five seconds.
-            seen = "%d lit frame pixels, the blocks %s" % (
-                lit, "one colour each" if exact else "not one colour each")
-            if lit > 300 and exact:
-                return True, seen
-            continue
-        frame = find_frame(render, small, 20000)
-        if frame is None:
-            seen = "no frame of the animation in the blocks' corners, %d of them lit" % (
-                lit_pixels(small))
-            continue
-        if equals_renderer(render, capture, frame, multiple, work_dir):
-            return True, "frame %d" % frame
-        seen = "frame %d in the blocks' corners, but the area differs from zafimu-render " \
-               "--scale %d of it" % (frame, multiple)
-    return False, seen
 
 
 @pytest.mark.enlarged

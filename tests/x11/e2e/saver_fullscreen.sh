@@ -10,8 +10,7 @@ start_fullscreen() {
     xdotool mousemove 100 100
     "$ZAFIMU" -fullscreen 2>"$work/err" & saver=$!
     started_pids+=("$saver")
-    window=$(xdotool search --sync --onlyvisible --name '^zafimu$' | awk 'NR == 1')
-    sleep 0.3
+    wait_for_saver_window 192 144
 }
 
 expect_ended() {
@@ -23,25 +22,21 @@ expect_ended() {
 start_fullscreen
 geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$geometry" = 1024x768 ] || fail "the full-screen window is $geometry"
-frame=$(find_shown_frame "$window" 192 144 --bpp 32) || fail "the full-screen window shows no frame"
-pass "the full-screen window covers 1024x768 and shows frame $frame in its centre"
+pass "the full-screen window covers 1024x768 and shows frame $shown_frame in its centre"
 
 # 4 pixels, also in steps and back again, keep it; 5 from the starting point end it.
 xdotool mousemove 102 102
-sleep 0.3
 xdotool mousemove 104 100
-sleep 0.3
 xdotool mousemove 100 100
-sleep 0.3
-still_running "$saver" || fail "a pointer travel of 4 pixels ended it"
+wait_until_handled 192 144 && still_running "$saver" || fail "a pointer travel of 4 pixels ended it"
 xdotool mousemove 103 102
 expect_ended "a pointer travel of 5 pixels"
 pass "a pointer travel of 4 pixels keeps it, 5 end it"
 
 start_fullscreen
 xdotool mousemove 99 97
-sleep 0.3
-still_running "$saver" || fail "a pointer travel of 4 pixels up and left ended it"
+wait_until_handled 192 144 && still_running "$saver" ||
+    fail "a pointer travel of 4 pixels up and left ended it"
 xdotool mousemove 98 97
 expect_ended "a pointer travel of 5 pixels up and left"
 pass "the same to the upper left"

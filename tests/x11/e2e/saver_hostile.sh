@@ -19,6 +19,8 @@ default_shmmax=$(cat /proc/sys/kernel/shmmax)
 
 # segments: how many shared-memory segments exist in this namespace.
 segments() { ipcs -m | awk '$1 ~ /^0x/' | wc -l; }
+segments_gone() { [ "$(segments)" = 0 ]; }
+segment_in_use() { [ "$(segments)" -ge 1 ]; }
 
 # ended_within SECONDS PID: the process ended within that time; sets exit_status and took_ms.
 ended_within() {
@@ -40,10 +42,11 @@ stopped_server() {
             "$ZAFIMU" $copy 2>"$work/err" &
             saver=$!
             started_pids+=("$saver")
-            sleep 0.7
-            still_running "$saver" || fail "zafimu $copy ended before SIG$signal: $(cat "$work/err")"
+            wait_for_saver_window 0 0
             kill -STOP "$xvfb_pid"
-            sleep 0.3 # a frame or a completion is now waiting on the stopped server
+            # A few frame periods with the server stopped, so that a frame or its completion
+            # waits on it. Nothing outside the saver can tell when that is, so this is a time.
+            sleep 0.3
             kill -"$signal" "$saver"
             ended_within 1 "$saver" ||
                 fail "zafimu $copy still runs 1 s after SIG$signal with its X server stopped"
@@ -53,8 +56,8 @@ stopped_server() {
             [ -n "$copy" ] || [ "$took_ms" -lt 450 ] ||
                 fail "zafimu took $took_ms ms after SIG$signal: it waited for the stopped server"
             [ "$exit_status" = 0 ] || fail "zafimu $copy: SIG$signal gave status $exit_status: $(cat "$work/err")"
-            sleep 0.3
-            [ "$(segments)" = 0 ] || fail "zafimu $copy: SIG$signal left $(segments) segment(s): $(ipcs -m)"
+            # The server frees the segment of the connection it finds closed as it runs again.
+            wait_until 5 segments_gone || fail "zafimu $copy: SIG$signal left $(segments) segment(s): $(ipcs -m)"
             pass "SIG$signal with the X server stopped ended zafimu ${copy:-(MIT-SHM)} in $took_ms ms, no segment left"
         done
     done
@@ -71,20 +74,19 @@ no_segment_left() {
     for signal in TERM KILL; do
         "$ZAFIMU" -scale 1 &
         saver=$!
-        sleep 0.7
-        [ "$(segments)" -ge 1 ] || fail "zafimu uses no shared memory, so this case shows nothing"
+        started_pids+=("$saver")
+        wait_until 10 segment_in_use || fail "zafimu uses no shared memory, so this case shows nothing"
         kill -"$signal" "$saver"
         wait "$saver" 2>/dev/null || true
-        sleep 0.3
-        [ "$(segments)" = 0 ] || fail "SIG$signal left a segment: $(ipcs -m)"
+        wait_until 5 segments_gone || fail "SIG$signal left a segment: $(ipcs -m)"
     done
     open_window 700 500
     "$ZAFIMU" -window-id "$window" & saver=$!
-    sleep 0.7
+    started_pids+=("$saver")
+    find_shown_frame "$window" 30 10 --bpp 32 >/dev/null || fail "-window-id shows no frame"
     close_window
     wait_for_exit "$saver" 5
-    sleep 0.3
-    [ "$(segments)" = 0 ] || fail "a destroyed window left a segment: $(ipcs -m)"
+    wait_until 5 segments_gone || fail "a destroyed window left a segment: $(ipcs -m)"
     pass "no segment left after the frame limit, SIGTERM, SIGKILL or a destroyed window"
     xvfb_stop
 }
@@ -118,7 +120,8 @@ lost_connection() {
         start_xvfb 1024x768x24
         "$ZAFIMU" $copy 2>"$work/err" &
         saver=$!
-        sleep 0.7
+        started_pids+=("$saver")
+        wait_for_saver_window 0 0
         xvfb_stop
         ended_within 2 "$saver" || fail "zafimu $copy runs on after its X server ended"
         [ "$exit_status" = 1 ] || fail "zafimu $copy: a lost connection gave status $exit_status"

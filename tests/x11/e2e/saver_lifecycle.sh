@@ -6,9 +6,6 @@
 source "$(dirname "$0")/x_test_lib.sh"
 start_xvfb 1024x768x24
 
-# cpu_ticks PID: user + system clock ticks the process has used.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-
 # Bad command lines: one line on stderr, status 2.
 for bad in "-bogus" "-delay x" "-window-id 0" "-root -fullscreen" "-frames"; do
     status=0
@@ -26,8 +23,8 @@ pass "a missing window is reported with status 1"
 # SIGTERM and SIGINT end the own window with status 0.
 for signal in TERM INT; do
     "$ZAFIMU" & saver=$!
-    sleep 0.5
-    still_running "$saver" || fail "zafimu ended before SIG$signal"
+    started_pids+=("$saver")
+    wait_for_saver_window 0 0
     kill -"$signal" "$saver"
     wait_for_exit "$saver" 5
     [ "$exit_status" = 0 ] || fail "SIG$signal gave status $exit_status"
@@ -39,11 +36,9 @@ for key in q Escape; do
     xdotool mousemove 100 100
     "$ZAFIMU" & saver=$!
     started_pids+=("$saver")
-    xdotool search --sync --onlyvisible --name '^zafimu$' >/dev/null
-    sleep 0.3
+    wait_for_saver_window 0 0
     xdotool key a
-    sleep 0.3
-    still_running "$saver" || fail "the key 'a' ended the window"
+    wait_until_handled 0 0 && still_running "$saver" || fail "the key 'a' ended the window"
     xdotool key "$key"
     wait_for_exit "$saver" 5
     [ "$exit_status" = 0 ] || fail "$key gave status $exit_status"
@@ -54,10 +49,8 @@ pass "q and Escape end the window with status 0, other keys do not"
 # away: frame 1 is repainted, and the new area around it is black.
 "$ZAFIMU" -delay 60000000 & saver=$!
 started_pids+=("$saver")
-window=$(xdotool search --sync --onlyvisible --name '^zafimu$' | awk 'NR == 1')
-sleep 0.3
+wait_for_saver_window 0 0
 xdotool windowsize "$window" 900 700
-sleep 0.5
 frame=$(find_shown_frame "$window" 130 110 --bpp 32) || fail "the resized window shows no frame"
 [ "$frame" = 1 ] || fail "the resized window shows frame $frame, not frame 1"
 "$PROBE" grab "$window" 0 0 900 110 "$work/band.raw" >/dev/null
@@ -70,7 +63,6 @@ pass "a resized window shows the same frame centred on black"
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 env -u XSCREENSAVER_WINDOW "$ZAFIMU" -root & saver=$!
 started_pids+=("$saver")
-sleep 0.7
 frame=$(find_shown_frame "$root" 192 144 --bpp 32) || fail "-root shows no frame on the root window"
 kill -TERM "$saver"
 wait_for_exit "$saver" 5
@@ -82,7 +74,6 @@ pass "-root drew frame $frame on the root window"
 open_window 700 500
 XSCREENSAVER_WINDOW=$window "$ZAFIMU" --root 2>"$work/err" & saver=$!
 started_pids+=("$saver")
-sleep 0.7
 frame=$(find_shown_frame "$window" 30 10 --bpp 32) || fail "--root shows no frame in \$XSCREENSAVER_WINDOW"
 close_window
 wait_for_exit "$saver" 5
@@ -90,17 +81,20 @@ wait_for_exit "$saver" 5
 [ ! -s "$work/err" ] || fail "destroying the window printed: $(cat "$work/err")"
 pass "--root drew frame $frame in \$XSCREENSAVER_WINDOW and ended cleanly when it was destroyed"
 
-# No busy waiting: at one frame per second it sleeps almost all the time.
+# No busy waiting: at one frame per second it sleeps almost all the time, from the frame it shows
+# to three frames later.
 "$ZAFIMU" -delay 1000000 & saver=$!
 started_pids+=("$saver")
-sleep 0.5
+wait_for_saver_window 0 0
 before=$(cpu_ticks "$saver")
-sleep 3
+find_frame_after $((shown_frame + 2)) "$window" 0 0 --bpp 32 >/dev/null ||
+    fail "at one frame per second, no frame came after frame $((shown_frame + 2))"
 after=$(cpu_ticks "$saver")
 kill -TERM "$saver"
 wait_for_exit "$saver" 5
-[ $((after - before)) -le 10 ] || fail "at one frame per second it used $((after - before)) ticks in 3 s"
-pass "at one frame per second it used $((after - before)) clock ticks in 3 s"
+[ $((after - before)) -le 10 ] ||
+    fail "at one frame per second it used $((after - before)) ticks over three frames"
+pass "at one frame per second it used $((after - before)) clock ticks over three frames"
 
 # 1,000 frames under valgrind: no definite or indirect leak, status 0.
 valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite,indirect --error-exitcode=3 \

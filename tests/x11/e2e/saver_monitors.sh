@@ -22,8 +22,7 @@ xdotool mousemove 512 384
 # One frame every 3 s, so both monitors can be grabbed while they show the same one.
 "$ZAFIMU" -fullscreen -delay 3000000 2>"$work/err" & saver=$!
 started_pids+=("$saver")
-window=$(xdotool search --sync --onlyvisible --name '^zafimu$' | awk 'NR == 1')
-sleep 0.5
+wait_for_saver_window 192 144
 geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$geometry" = 1824x768 ] || fail "the full-screen window is $geometry, not 1824x768"
 left=$(find_shown_frame "$window" 192 144 --bpp 32) || fail "the left monitor shows no frame in its centre"
@@ -51,6 +50,5 @@ pass "pointer travel onto the other monitor ends it"
 open_window 1824 768
 "$ZAFIMU" -window-id "$window" -delay 3000000 2>"$work/err" & saver=$!
 started_pids+=("$saver")
-sleep 1
 frame=$(find_shown_frame "$window" 592 144 --bpp 32) || fail "-window-id: no frame in the window's centre"
 pass "-window-id across the seam shows frame $frame once, in the window's centre"

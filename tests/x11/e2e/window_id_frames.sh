@@ -26,11 +26,9 @@ open_window 800 600 "$window_depth"
 "$ZAFIMU" -window-id "$window" 2>"$work/zafimu.err" &
 saver=$!
 started_pids+=("$saver")
-sleep 1
 shown=$(find_shown_frame "$window" 80 60 "${format[@]}") || fail "$label: the window shows no frame of the animation"
-sleep 0.5
-later=$(find_shown_frame "$window" 80 60 "${format[@]}") || fail "$label: the window shows no frame later on"
-[ "$later" -gt "$shown" ] || fail "$label: the animation did not advance ($shown, then $later)"
+later=$(find_frame_after "$shown" "$window" 80 60 "${format[@]}") ||
+    fail "$label: the animation did not advance from frame $shown"
 if [ "$bpp" = 8 ]; then
     # The window shows the palette's colours while zafimu runs, and gets its colormap back after.
     "$PROBE" colormap "$window" >"$work/colours"

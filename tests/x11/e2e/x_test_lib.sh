@@ -47,20 +47,56 @@ still_running() { kill -0 "$1" 2>/dev/null; }
 # frame_bytes BPP: bytes of one 640x480 frame.
 frame_bytes() { echo $((640 * 480 * $1 / 8)); }
 
-# find_shown_frame WINDOW X Y FORMAT...: grabs the 640x480 area at (X, Y) and prints the number of
-# the frame it shows in that renderer format (--bpp B [--masks R,G,B]); tries a few grabs.
+# find_shown_frame WINDOW X Y FORMAT...: waits (10 s at most) until the 640x480 area at (X, Y)
+# shows a frame of the animation in that renderer format (--bpp B [--masks R,G,B]) and prints its
+# number.
 find_shown_frame() {
-    wait_until 1 grab_and_find_frame "$@" || return 1
+    wait_until 10 grab_and_find_frame "$@" || return 1
     echo "$found_frame"
+}
+
+# find_frame_after NUMBER WINDOW X Y FORMAT...: waits until the area shows a frame after frame
+# NUMBER, and prints its number.
+find_frame_after() {
+    local number=$1
+    shift
+    wait_until 10 shows_frame_after "$number" "$@" || return 1
+    echo "$found_frame"
+}
+shows_frame_after() {
+    local number=$1
+    shift
+    grab_and_find_frame "$@" && [ "$found_frame" -gt "$number" ]
 }
 
 # grab_and_find_frame WINDOW X Y FORMAT...: one grab; sets found_frame when it shows a frame.
 grab_and_find_frame() {
     local window=$1 x=$2 y=$3 number
     shift 3
-    "$PROBE" grab "$window" "$x" "$y" 640 480 "$work/shown.raw" >/dev/null || return 1
+    "$PROBE" grab "$window" "$x" "$y" 640 480 "$work/shown.raw" >/dev/null 2>&1 || return 1
     number=$("$RENDER" "$@" --find-frame "$work/shown.raw" --max-frames 3000) || return 1
     found_frame=${number##* }
+}
+
+# wait_for_saver_window X Y: waits until zafimu's own window is up and shows a frame (32 bits) at
+# (X, Y): the saver is then in its loop, with its signal handlers and its input in place. Sets
+# window (the window's id) and shown_frame.
+wait_for_saver_window() {
+    wait_until 10 saver_window_shows_frame "$@" || fail "zafimu's window shows no frame at $1,$2"
+    shown_frame=$found_frame
+}
+saver_window_shows_frame() {
+    window=$(xdotool search --onlyvisible --name '^zafimu$' 2>/dev/null | awk 'NR == 1')
+    [ -n "$window" ] && grab_and_find_frame "$window" "$1" "$2" --bpp 32
+}
+
+# wait_until_handled X Y: waits until the events sent to the saver's own window before this call
+# have been handled: it reads every waiting event before it draws a frame, so they have once it
+# shows the second frame after the one it shows now. Status 1 when it shows no such frame.
+wait_until_handled() {
+    local now
+    now=$(find_shown_frame "$window" "$1" "$2" --bpp 32) &&
+        find_frame_after $((now + 1)) "$window" "$1" "$2" --bpp 32 >/dev/null
 }
 
 # start_two_heads W1xH1 W2xH2: an Xvfb of its own with a two-monitor Xephyr (Xinerama, monitors

@@ -52,12 +52,10 @@ grep -qx 'XSCREENSAVER_WINDOW=0x[0-9a-f]*' <(tr '\0' '\n' < "/proc/$saver/enviro
 tr '\0' ' ' < "/proc/$saver/cmdline" | grep -q -- '-root' || fail "zafimu was started without -root"
 pass "activation started zafimu (pid $saver) with -root and \$XSCREENSAVER_WINDOW"
 
-sleep 1
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 first=$(find_shown_frame "$root" 192 144 --bpp 32) || fail "the screen shows no frame of the animation"
-sleep 0.5
-second=$(find_shown_frame "$root" 192 144 --bpp 32) || fail "the screen shows no frame later on"
-[ "$second" -gt "$first" ] || fail "the animation did not advance ($first, then $second)"
+second=$(find_frame_after "$first" "$root" 192 144 --bpp 32) ||
+    fail "the animation did not advance from frame $first"
 pass "the screen showed frames $first and then $second"
 
 xscreensaver-command -deactivate >/dev/null

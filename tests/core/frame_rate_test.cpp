@@ -1,5 +1,5 @@
 // The -fps meter: frames over whole intervals of at least a second.
-#include "x11/frame_rate.h"
+#include "core/frame_rate.h"
 
 #include <gtest/gtest.h>
 

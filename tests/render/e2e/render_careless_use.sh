@@ -3,11 +3,12 @@
 # any frame is drawn, the same file twice and two outputs on standard output are refused,
 # --find-frame reads no more than a frame, a stop signal leaves no temporary file and the old file
 # as it was, long names and replaced files' owners are kept, every error is one printable line
-# with its reason, binary data never reaches a terminal, and the progress bar tells the time left.
-# Usage: render_careless_use.sh ZAFIMU_RENDER
+# with its reason, a shortened option name is refused rather than taken for another, binary data
+# never reaches a terminal, and the progress bar tells the time left.
+# Usage: RENDER=path/to/zafimu-render render_careless_use.sh
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/render_test_lib.sh" "$1"
+source "$here/render_test_lib.sh"
 cd "$work" || exit 1 # no file of the caller's (such as one named "-") is in reach
 endless=9223372036854775807 # more frames than any run can draw
 
@@ -37,10 +38,10 @@ run() {
 # case's folder is as it was before.
 refused() {
   local what=$1 reason=$2
-  [ "$status" = 2 ] || fail "$what: status $status, wanted 2 ($err)"
-  [ "$(wc -l <"$work/err")" = 1 ] || fail "$what: not one line of error: $err"
-  grep -qF -- "$reason" "$work/err" || fail "$what: the error does not say '$reason': $err"
-  [ "$(listing)" = "$before" ] || fail "$what: the folder changed: $(listing)"
+  [ "$status" = 2 ] || check_failed "$what: status $status, wanted 2 ($err)"
+  [ "$(wc -l <"$work/err")" = 1 ] || check_failed "$what: not one line of error: $err"
+  grep -qF -- "$reason" "$work/err" || check_failed "$what: the error does not say '$reason': $err"
+  [ "$(listing)" = "$before" ] || check_failed "$what: the folder changed: $(listing)"
 }
 
 # An output that cannot be written stops the run before its first frame: an endless render
@@ -104,7 +105,8 @@ refused "--find-frame on an endless FIFO" "holds more than 1228800 bytes"
 # A stop signal during a GIF: the old GIF as it was, no temporary file, and the signal's own
 # status. env resets SIGINT, which a shell ignores in its background jobs.
 temporary_gifs() { find "$dir" -name 'anim.gif.*' | wc -l; }
-temporary_gif_appeared() { [ "$(temporary_gifs)" != 0 ]; }
+# Frames are going into it: the GIF writer has flushed its first buffer.
+temporary_gif_written() { [ -n "$(find "$dir" -name 'anim.gif.*' -size +0)" ]; }
 for signal in INT TERM HUP; do
   fresh
   echo old >"$dir/anim.gif"
@@ -112,16 +114,16 @@ for signal in INT TERM HUP; do
   env --default-signal="$signal" "$render" --frames "$endless" --gif "$dir/anim.gif" \
     >/dev/null 2>"$work/err" &
   background=$!
-  wait_until 5 temporary_gif_appeared || true
+  wait_until 5 temporary_gif_written ||
+    check_failed "SIG$signal: expected frames in a temporary GIF, saw none after 5 s"
   [ "$(temporary_gifs)" = 1 ] ||
-    fail "SIG$signal: expected one temporary GIF beside anim.gif, saw $(temporary_gifs)"
-  sleep 0.3
+    check_failed "SIG$signal: expected one temporary GIF beside anim.gif, saw $(temporary_gifs)"
   kill -s "$signal" "$background"
   status=0
   { wait "$background"; } 2>/dev/null || status=$?
   background=
-  [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status"
-  [ "$(listing)" = "$before" ] || fail "SIG$signal: the folder changed: $(listing)"
+  [ "$status" = $((128 + $(kill -l "$signal"))) ] || check_failed "SIG$signal: status $status"
+  [ "$(listing)" = "$before" ] || check_failed "SIG$signal: the folder changed: $(listing)"
 done
 
 # Every name the file system takes, up to its limit.
@@ -130,8 +132,8 @@ longest=$(getconf NAME_MAX "$dir")
 for length in $((longest - 6)) "$longest"; do
   name=$(head -c "$length" /dev/zero | tr '\0' n)
   run --frames 3 --raw "$dir/$name"
-  [ "$status" = 0 ] || fail "a name of $length bytes: status $status: $err"
-  [ "$(ls -A "$dir")" = "$name" ] || fail "a name of $length bytes: left $(ls -A "$dir")"
+  [ "$status" = 0 ] || check_failed "a name of $length bytes: status $status: $err"
+  [ "$(ls -A "$dir")" = "$name" ] || check_failed "a name of $length bytes: left $(ls -A "$dir")"
   rm -f "$dir/$name"
 done
 
@@ -142,10 +144,21 @@ if [ "$(id -u)" = 0 ]; then
   chown "$test_user:$test_user" "$dir/frame.raw"
   chmod 604 "$dir/frame.raw"
   run --frames 3 --raw "$dir/frame.raw"
-  [ "$status" = 0 ] || fail "replacing a user's file: status $status: $err"
+  [ "$status" = 0 ] || check_failed "replacing a user's file: status $status: $err"
   [ "$(stat -c '%U:%G %a %s' "$dir/frame.raw")" = "$test_user:$test_user 604 1228800" ] ||
-    fail "replacing a user's file as root made it $(stat -c '%U:%G %a %s' "$dir/frame.raw")"
+    check_failed "replacing a user's file as root made it $(stat -c '%U:%G %a %s' "$dir/frame.raw")"
 fi
+
+# A shortened option is a mistake, not the option it abbreviates: --pict, which getopt would take
+# for --picture-png, leaves the user's picture as it was.
+fresh
+echo "the user's own picture" >"$dir/mine.png"
+before=$(listing)
+for shortened in "--pict $dir/mine.png" "--pict=$dir/mine.png" "--picture $dir/mine.png"; do
+  run $shortened
+  refused "$shortened" "did you mean --picture-png?"
+done
+echo "the user's own picture" | cmp -s - "$dir/mine.png" || check_failed "--pict changed mine.png"
 
 # Names with a newline or an escape sequence are shown spelled out, on one line.
 fresh
@@ -162,10 +175,10 @@ for output in "--raw /dev/stdout" "--raw -" "--gif /dev/fd/1" "--png /proc/self/
   status=0
   script -qec "$render --frames 3 $output" "$work/typescript" >/dev/null 2>&1 || status=$?
   err=$(tr -d '\r' <"$work/typescript")
-  [ "$status" = 2 ] || fail "$output on a terminal: status $status"
+  [ "$status" = 2 ] || check_failed "$output on a terminal: status $status"
   [ "$(stat -c %s "$work/typescript")" -lt 1000 ] ||
-    fail "$output on a terminal: $(stat -c %s "$work/typescript") bytes reached it"
-  grep -q "terminal" <<<"$err" || fail "$output on a terminal: $err"
+    check_failed "$output on a terminal: $(stat -c %s "$work/typescript") bytes reached it"
+  grep -q "terminal" <<<"$err" || check_failed "$output on a terminal: $err"
 done
 
 # Write and read failures say why.
@@ -187,6 +200,6 @@ refused "--find-frame - with standard input closed" \
 script -qec "timeout 2.5 $render --frames $endless --raw /dev/null" "$work/typescript" \
   >/dev/null 2>&1
 grep -aq "/$endless frames, [0-9]* years left" "$work/typescript" ||
-  fail "the progress bar of an endless render: $(tr '\r' '\n' <"$work/typescript" | tail -1)"
+  check_failed "the progress bar of an endless render: $(tr '\r' '\n' <"$work/typescript" | tail -1)"
 
 finish_checks careless-use

@@ -1,5 +1,5 @@
-// Frame-rate measurement for the -fps display.
-#include "x11/frame_rate.h"
+// Frame-rate measurement; see frame_rate.h.
+#include "core/frame_rate.h"
 
 namespace {
 constexpr int64_t interval_us = 1000000;

@@ -4,10 +4,10 @@
 # output, regular files are replaced whole, and every failure is one line with status 2 that
 # leaves the folder as it was. Device nodes are private ones in a scratch folder, made only when
 # the test runs as root.
-# Usage: render_output_paths.sh ZAFIMU_RENDER
+# Usage: RENDER=path/to/zafimu-render render_output_paths.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/render_test_lib.sh" "$1"
+source "$here/render_test_lib.sh"
 
 # The bytes frame 3 must have.
 "$render" --frames 3 --raw "$work/expected.raw"
@@ -32,10 +32,10 @@ expect_failure() {
   local before
   before=$(listing "$dir")
   run_render "$dir.out" "$@"
-  [ "$status" = 2 ] || fail "$who, $what: status $status"
-  [ "$(wc -l <"$dir.err")" = 1 ] || fail "$who, $what: not one line of error: $err"
-  grep -q "$reason" "$dir.err" || fail "$who, $what: the error does not say '$reason': $err"
-  [ "$(listing "$dir")" = "$before" ] || fail "$who, $what: the folder changed: $(listing "$dir")"
+  [ "$status" = 2 ] || check_failed "$who, $what: status $status"
+  [ "$(wc -l <"$dir.err")" = 1 ] || check_failed "$who, $what: not one line of error: $err"
+  grep -q "$reason" "$dir.err" || check_failed "$who, $what: the error does not say '$reason': $err"
+  [ "$(listing "$dir")" = "$before" ] || check_failed "$who, $what: the folder changed: $(listing "$dir")"
 }
 
 # A folder of the runner's own, emptied between cases.
@@ -54,10 +54,10 @@ check_as() { # WHO: runs every case as root ("root") or as the unprivileged test
     fresh_folder
     mknod -m 666 "$dir/null" c 1 3
     run_render "$dir.out" --frames 3 --raw "$dir/null"
-    [ "$status" = 0 ] || fail "$who, a device like /dev/null: status $status: $err"
+    [ "$status" = 0 ] || check_failed "$who, a device like /dev/null: status $status: $err"
     [ "$(stat -c '%F %t:%T' "$dir/null")" = "character special file 1:3" ] ||
-      fail "$who, a device like /dev/null became a $(stat -c %F "$dir/null")"
-    [ "$(ls -A "$dir")" = null ] || fail "$who, a device like /dev/null: left $(ls -A "$dir")"
+      check_failed "$who, a device like /dev/null became a $(stat -c %F "$dir/null")"
+    [ "$(ls -A "$dir")" = null ] || check_failed "$who, a device like /dev/null: left $(ls -A "$dir")"
 
     fresh_folder
     mknod -m 666 "$dir/full" c 1 7
@@ -66,7 +66,7 @@ check_as() { # WHO: runs every case as root ("root") or as the unprivileged test
     expect_failure "a link to a device like /dev/full" "No space left on device" \
       --raw "$dir/link-to-full"
     [ "$(stat -c '%F %t:%T' "$dir/full")" = "character special file 1:7" ] ||
-      fail "$who, a device like /dev/full became a $(stat -c %F "$dir/full")"
+      check_failed "$who, a device like /dev/full became a $(stat -c %F "$dir/full")"
   fi
 
   for target in fifo link-to-fifo; do
@@ -78,26 +78,26 @@ check_as() { # WHO: runs every case as root ("root") or as the unprivileged test
     run_render "$dir.out" --frames 3 --raw "$dir/$target"
     wait "$background" || true
     background=
-    [ "$status" = 0 ] || fail "$who, $target: status $status: $err"
-    cmp -s "$dir.fifo-read" "$work/expected.raw" || fail "$who, $target: wrong bytes came out"
-    [ "$(stat -c %F "$dir/fifo")" = fifo ] || fail "$who, $target: the FIFO is gone"
-    [ -L "$dir/link-to-fifo" ] || fail "$who, $target: the link is gone"
+    [ "$status" = 0 ] || check_failed "$who, $target: status $status: $err"
+    cmp -s "$dir.fifo-read" "$work/expected.raw" || check_failed "$who, $target: wrong bytes came out"
+    [ "$(stat -c %F "$dir/fifo")" = fifo ] || check_failed "$who, $target: the FIFO is gone"
+    [ -L "$dir/link-to-fifo" ] || check_failed "$who, $target: the link is gone"
   done
 
   # Like /dev/stdout, a link to the process's own standard output, here a file.
   fresh_folder
   ln -s /proc/self/fd/1 "$dir/stdout"
   run_render "$dir.out" --frames 3 --raw "$dir/stdout"
-  [ "$status" = 0 ] || fail "$who, a link to /proc/self/fd/1: status $status: $err"
-  cmp -s "$dir.out" "$work/expected.raw" || fail "$who, a link to /proc/self/fd/1: wrong bytes"
-  [ "$(readlink "$dir/stdout")" = /proc/self/fd/1 ] || fail "$who, the link to stdout was replaced"
+  [ "$status" = 0 ] || check_failed "$who, a link to /proc/self/fd/1: status $status: $err"
+  cmp -s "$dir.out" "$work/expected.raw" || check_failed "$who, a link to /proc/self/fd/1: wrong bytes"
+  [ "$(readlink "$dir/stdout")" = /proc/self/fd/1 ] || check_failed "$who, the link to stdout was replaced"
 
   run_render "$dir.out" --frames 3 --raw -
   [ "$status" = 0 ] && cmp -s "$dir.out" "$work/expected.raw" ||
-    fail "$who, --raw -: status $status, $(stat -c %s "$dir.out") bytes"
+    check_failed "$who, --raw -: status $status, $(stat -c %s "$dir.out") bytes"
   run_render "$dir.out" --frames 3 --png -
   [ "$status" = 0 ] && head -c 8 "$dir.out" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' ||
-    fail "$who, --png -: status $status, no PNG on standard output"
+    check_failed "$who, --png -: status $status, no PNG on standard output"
   expect_failure "two outputs on standard output" "only one output" --raw - --png -
   expect_failure "--raw - beside --stream" "only one output" --raw - --stream raw
 
@@ -114,10 +114,10 @@ check_as() { # WHO: runs every case as root ("root") or as the unprivileged test
   inode=$(stat -c %i "$dir/frame.raw")
   run_render "$dir.out" --frames 3 --raw "$dir/frame.raw"
   [ "$status" = 0 ] && cmp -s "$dir/frame.raw" "$work/expected.raw" ||
-    fail "$who, an existing file: status $status, $(stat -c %s "$dir/frame.raw") bytes"
-  [ "$(stat -c %i "$dir/frame.raw")" != "$inode" ] || fail "$who, the file was written in place"
-  [ "$(stat -c %a "$dir/frame.raw")" = 640 ] || fail "$who, the file's mode became $(stat -c %a "$dir/frame.raw")"
-  [ "$(ls -A "$dir")" = frame.raw ] || fail "$who, an existing file: left $(ls -A "$dir")"
+    check_failed "$who, an existing file: status $status, $(stat -c %s "$dir/frame.raw") bytes"
+  [ "$(stat -c %i "$dir/frame.raw")" != "$inode" ] || check_failed "$who, the file was written in place"
+  [ "$(stat -c %a "$dir/frame.raw")" = 640 ] || check_failed "$who, the file's mode became $(stat -c %a "$dir/frame.raw")"
+  [ "$(ls -A "$dir")" = frame.raw ] || check_failed "$who, an existing file: left $(ls -A "$dir")"
 
   if [ "$who" = user ]; then
     # Permissions only bite for an unprivileged user.
@@ -129,13 +129,13 @@ check_as() { # WHO: runs every case as root ("root") or as the unprivileged test
     chmod 555 "$dir"
     expect_failure "a file in a read-only folder" "Permission denied" --raw "$dir/read-only.raw"
     expect_failure "a new file in a read-only folder" "Permission denied" --raw "$dir/new.raw"
-    echo old | cmp -s - "$dir/read-only.raw" || fail "$who, the read-only file changed"
+    echo old | cmp -s - "$dir/read-only.raw" || check_failed "$who, the read-only file changed"
     chmod 755 "$dir"
   fi
 }
 
 [ "$(id -u)" != 0 ] || check_as root
 check_as user
-[ "$size" = $((640 * 480 * 4)) ] || fail "frame 3 has $size bytes"
+[ "$size" = $((640 * 480 * 4)) ] || check_failed "frame 3 has $size bytes"
 
 finish_checks "output path"

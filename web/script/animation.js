@@ -1,0 +1,69 @@
+// The animation in the page's WebAssembly module: the one place that knows the module's exports.
+// The module's script (Emscripten's, in the page before this one) defines createZafimuModule.
+
+// Whether this browser can run the module at all.
+export function hasWebAssembly() {
+  return typeof WebAssembly === 'object' && typeof WebAssembly.instantiate === 'function';
+}
+
+// A new instance of the module: its own memory, the world set up and at frame 0.
+export async function loadAnimation() {
+  return new Animation(await createZafimuModule());
+}
+
+class Animation {
+  constructor(module) {
+    this.module = module;
+    this.image = null; // the canvas image as ImageData, made by fit()
+  }
+
+  // Sizes the canvas image for an area of `width` x `height` device pixels at the requested scale
+  // (1 to 8, or 0 for the largest that fits, reduced when the area is smaller than the frame) and
+  // draws the current frame into it. Returns the image's size and its scale (`multiple` over
+  // `divisor`); `image` is the new image.
+  fit(requestedScale, width, height) {
+    const module = this.module;
+    module._zafimu_fit(requestedScale, width, height);
+    const size = { width: module._zafimu_image_width(), height: module._zafimu_image_height() };
+    // Made after the fit: a larger image may have grown the module's memory, which detaches the
+    // buffer an older view was made on.
+    const pixels = new Uint8ClampedArray(
+      module.HEAPU8.buffer,
+      module._zafimu_image_pixels(),
+      size.width * size.height * 4,
+    );
+    this.image = new ImageData(pixels, size.width, size.height);
+    return {
+      ...size,
+      multiple: module._zafimu_image_multiple(),
+      divisor: module._zafimu_image_divisor(),
+    };
+  }
+
+  // At a display refresh at `now` (milliseconds, the refresh callback's time): steps the frames
+  // that are due, 60 a second, and returns how many (0: the image is unchanged).
+  refresh(now) {
+    return this.module._zafimu_refresh(now);
+  }
+
+  // Forgets the time since the last refresh, as after a hidden page: the next refresh takes one
+  // step.
+  restartPace() {
+    this.module._zafimu_restart_pace();
+  }
+
+  // Steps `count` frames (1 or more) at once and draws the last into the image.
+  advance(count) {
+    this.module._zafimu_advance(count);
+  }
+
+  // Frames stepped since the world was set up.
+  get frameNumber() {
+    return this.module._zafimu_frame_number();
+  }
+
+  // The module's memory in bytes.
+  get memoryBytes() {
+    return this.module.HEAPU8.length;
+  }
+}

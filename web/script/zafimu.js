@@ -1,0 +1,4 @@
+// The script of zafimu.html.
+import { start } from './start.js';
+
+start();
