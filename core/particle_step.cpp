@@ -526,8 +526,8 @@ ZAFIMU_RARE unsigned visit_near_border(ParticleWorld& world, Particle& p, const 
                                        unsigned cursor) {
     const intptr_t cell = cell_index(p.x, p.y);
     const uint8_t flow_value = world.flow[cell];
-    const uint8_t threshold = threshold_of(pick_up_colour(tables.pick_up(flow_value), p)); // 2
-    if (threshold == fixed_threshold)                                                      // line 3
+    // Line 2, and line 3: a fixed particle goes straight to its plot.
+    if (threshold_of(pick_up_colour(tables.pick_up(flow_value), p)) == fixed_threshold)
         return cursor;
     return any_visit(world.occupancy, p, cell, flow_value, world.random_bytes, cursor);
 }
