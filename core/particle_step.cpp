@@ -21,7 +21,7 @@
 //           stacked high), the rule as it reads
 //   12      plot_particles: a pass of its own, in the same order, once every particle has moved;
 //           the pixel writers: per-channel tables resolved once per frame (PixelWriter), and a
-//           byte swap for the usual 32-bit layout (Xrgb8888Writer)
+//           byte swap for the usual 24- and 32-bit layouts (Rgb888Writer)
 //   -       look_at: finds a particle's cell eight slots before its visit, and asks for the cache
 //           lines the visit will read
 //
@@ -134,16 +134,16 @@ template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
     uint32_t blue_bits_[256];
 };
 
-// The usual 32-bit layout, masks 0xFF0000, 0x00FF00 and 0x0000FF: stored low byte first, the
-// pixel's bytes are blue, green, red, 0, which is the particle's red, green and blue fields
-// (consecutive bytes) reversed. A shift and a byte swap make the whole pixel.
-class Xrgb8888Writer {
+// The usual 24- and 32-bit layouts, masks 0xFF0000, 0x00FF00 and 0x0000FF: stored low byte first,
+// the pixel's bytes are blue, green, red (and 0 at 32 bits), which is the particle's red, green and
+// blue fields (consecutive bytes) reversed. A shift and a byte swap make the whole pixel.
+template <uint32_t BytesPerPixel> class Rgb888Writer {
   public:
-    Xrgb8888Writer(const FrameTarget& target, const PixelFormatInfo&)
+    Rgb888Writer(const FrameTarget& target, const PixelFormatInfo&)
         : pixels_(target.pixels), pitch_(target.pitch) {}
 
     static bool suits(const FrameTarget& target, const PixelFormatInfo& format) {
-        return host_is_little_endian() && format.bytes_per_pixel == 4 &&
+        return host_is_little_endian() && format.bytes_per_pixel == BytesPerPixel &&
                format.red_mask == 0xFF0000 && format.green_mask == 0x00FF00 &&
                format.blue_mask == 0x0000FF && target.width >= static_cast<uint32_t>(world_width) &&
                target.height >= static_cast<uint32_t>(world_height);
@@ -153,8 +153,9 @@ class Xrgb8888Writer {
         assert(p.x >= 0 && p.x < world_width && p.y >= 0 && p.y < world_height);
         // red | green << 8 | blue << 16 | threshold << 24 on a little-endian host
         const uint32_t pixel = bswap32(colour_fields(p) << 8);
-        std::memcpy(pixels_ + static_cast<intptr_t>(p.y) * pitch_ + static_cast<intptr_t>(p.x) * 4,
-                    &pixel, sizeof pixel);
+        std::memcpy(pixels_ + static_cast<intptr_t>(p.y) * pitch_ +
+                        static_cast<intptr_t>(p.x) * BytesPerPixel,
+                    &pixel, BytesPerPixel);
     }
 
   private:
@@ -620,8 +621,10 @@ void step_at_depth(ParticleWorld& world, const FrameTarget& target, const PixelF
 } // namespace
 
 void step_world(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
-    if (Xrgb8888Writer::suits(target, format))
-        step_all<Xrgb8888Writer>(world, target, format);
+    if (Rgb888Writer<4>::suits(target, format))
+        step_all<Rgb888Writer<4>>(world, target, format);
+    else if (Rgb888Writer<3>::suits(target, format))
+        step_all<Rgb888Writer<3>>(world, target, format);
     else if (target.width >= static_cast<uint32_t>(world_width) &&
              target.height >= static_cast<uint32_t>(world_height))
         step_at_depth<true>(world, target, format);
