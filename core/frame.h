@@ -31,6 +31,12 @@ class SteppedFrame {
     // The next drawing: render_frame_into the memory.
     void draw(ParticleWorld& world);
 
+    // The next drawing without a step, for a second frame that shows the same animation in
+    // another format: clears the memory, then plots the world's particles as the last step left
+    // them, in the step's order (last slot down, so the particle plotted last on a pixel wins).
+    // Afterwards the memory holds exactly what that step drew into a frame of this format.
+    void draw_without_step(const ParticleWorld& world);
+
     const FrameTarget& target() const { return target_; }
     const PixelFormatInfo& format() const { return format_; }
 

@@ -1,6 +1,7 @@
-// Whole-number scaling of the 640x480 frame for large and small windows: enlarged k times with
-// nearest neighbour (each pixel becomes a crisp k x k square), or reduced by a whole divisor d,
-// where each d x d block becomes its brightest pixel so that single particles stay visible.
+// Whole-number scaling of the 640x480 frame for large and small windows: the scale for an area,
+// enlarged k times (each pixel a crisp k x k square, which core/shown_frame.h draws) or reduced by
+// a whole divisor d, where each d x d block becomes its brightest pixel so that single particles
+// stay visible.
 #pragma once
 
 #include <cstdint>
@@ -32,12 +33,6 @@ FrameScale choose_frame_scale(int requested, int area_width, int area_height);
 // One side of the scaled frame: `length` times the multiple, or divided by the divisor and
 // rounded up (a last, partial block still makes a pixel).
 int scaled_length(int length, const FrameScale& scale);
-
-// Nearest-neighbour enlargement of `source` into `dest`, pixel values copied as they are: dest
-// pixel (x, y) takes source pixel (x / multiple, y / multiple). Writes dest.width x dest.height
-// pixels, which must not exceed the source's size times the multiple.
-void enlarge_frame(const FrameTarget& source, uint32_t bytes_per_pixel, int multiple,
-                   const FrameTarget& dest);
 
 // Reduction of `source` into `dest`: dest pixel (x, y) takes the brightest pixel of the source
 // block from (x * divisor, y * divisor), clipped to the source. Brightest means the greatest sum

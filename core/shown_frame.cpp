@@ -169,23 +169,41 @@ void set_bits_everywhere(const FrameTarget& image, uint32_t bytes_per_pixel, uin
 
 // ---- ShownFrame --------------------------------------------------------------------------------
 
-void ShownFrame::fit(int requested_scale, int area_width, int area_height) {
+void ShownFrame::fit(int requested_scale, int area_width, int area_height,
+                     Enlargement enlargement) {
     layout_ = lay_out_frame(requested_scale, area_width, area_height);
     forget_image();
-    // The frame pixels under the image: a square cut at an edge still counts.
-    const int k = layout_.scale.multiple;
-    if (layout_.scale.divisor > 1 || image_width() <= 0 || image_height() <= 0) {
-        shown_left_ = shown_top_ = shown_columns_ = shown_rows_ = 0;
-    } else {
-        shown_left_ = static_cast<uint32_t>(layout_.source_x / k);
-        shown_top_ = static_cast<uint32_t>(layout_.source_y / k);
-        shown_columns_ =
-            static_cast<uint32_t>((layout_.source_x + image_width() + k - 1) / k) - shown_left_;
-        shown_rows_ =
-            static_cast<uint32_t>((layout_.source_y + image_height() + k - 1) / k) - shown_top_;
-    }
     shown_copy_.clear();
     shown_copy_.shrink_to_fit();
+    image_layout_ = layout_;
+    image_x_ = layout_.shown.x;
+    image_y_ = layout_.shown.y;
+    if (layout_.scale.divisor > 1 || layout_.shown.width <= 0 || layout_.shown.height <= 0) {
+        shown_left_ = shown_top_ = shown_columns_ = shown_rows_ = 0;
+        return;
+    }
+    // The frame pixels under the shown part: a square cut at an edge still counts.
+    const int k = layout_.scale.multiple;
+    shown_left_ = static_cast<uint32_t>(layout_.source_x / k);
+    shown_top_ = static_cast<uint32_t>(layout_.source_y / k);
+    shown_columns_ =
+        static_cast<uint32_t>((layout_.source_x + layout_.shown.width + k - 1) / k) - shown_left_;
+    shown_rows_ =
+        static_cast<uint32_t>((layout_.source_y + layout_.shown.height + k - 1) / k) - shown_top_;
+    // Room for the copy at any depth now, so that update() never allocates (the page hands its
+    // module's memory to the browser between the two).
+    shown_copy_.assign(size_t{shown_columns_} * shown_rows_ * sizeof(uint32_t), 0);
+    if (enlargement == Enlargement::by_viewer) {
+        // The image holds those frame pixels once each; shown k times, its first square starts
+        // where the shown part's first, cut, square would.
+        image_layout_.scale = FrameScale{};
+        image_layout_.source_x = static_cast<int>(shown_left_);
+        image_layout_.source_y = static_cast<int>(shown_top_);
+        image_layout_.shown.width = static_cast<int>(shown_columns_);
+        image_layout_.shown.height = static_cast<int>(shown_rows_);
+        image_x_ = layout_.shown.x - layout_.source_x % k;
+        image_y_ = layout_.shown.y - layout_.source_y % k;
+    }
 }
 
 void ShownFrame::update(const SteppedFrame& frame, const FrameTarget& image, uint32_t set_bits) {
@@ -203,21 +221,20 @@ void ShownFrame::update(const SteppedFrame& frame, const FrameTarget& image, uin
             set_bits_everywhere(shown, bytes, set_bits);
     } else {
         const bool changes_only = shows_drawing_ != 0;
-        shown_copy_.resize(size_t{shown_columns_} * shown_rows_ * bytes);
         const ShownCopy copy{shown_left_, shown_top_, shown_columns_, shown_rows_,
                              shown_copy_.data()};
         switch (bytes) {
         case 1:
-            enlarge<1>(frame.target(), layout_, shown, set_bits, changes_only, copy);
+            enlarge<1>(frame.target(), image_layout_, shown, set_bits, changes_only, copy);
             break;
         case 2:
-            enlarge<2>(frame.target(), layout_, shown, set_bits, changes_only, copy);
+            enlarge<2>(frame.target(), image_layout_, shown, set_bits, changes_only, copy);
             break;
         case 3:
-            enlarge<3>(frame.target(), layout_, shown, set_bits, changes_only, copy);
+            enlarge<3>(frame.target(), image_layout_, shown, set_bits, changes_only, copy);
             break;
         default:
-            enlarge<4>(frame.target(), layout_, shown, set_bits, changes_only, copy);
+            enlarge<4>(frame.target(), image_layout_, shown, set_bits, changes_only, copy);
             break;
         }
     }

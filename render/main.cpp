@@ -1,9 +1,8 @@
 // zafimu-render: sets the world up with the embedded picture, steps it N frames into memory and
 // writes the last frame (raw or PNG), a range of frames (animated GIF, raw or y4m stream) and, if
 // asked, the picture itself.
-#include "core/frame.h"
-#include "core/frame_scaling.h"
 #include "core/monotonic_clock.h"
+#include "core/world_geometry.h"
 #include "core/world_setup.h"
 #include "posix/broken_pipe.h"
 #include "posix/error_line.h"
@@ -15,10 +14,10 @@
 #include "render/output_file.h"
 #include "render/progress_bar.h"
 #include "render/render_options.h"
+#include "render/rendered_frames.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -35,42 +34,18 @@ int fail(const std::string& message) {
 std::string stream_failure(int error_number) {
     std::string text = "cannot write frames to standard output";
     if (error_number != 0)
-        text += std::string(": ") + std::strerror(error_number);
+        text += ": " + write_failure_reason(error_number);
     return text;
 }
 
-// The frame the step draws, and what the outputs take: the frame itself or, with --scale, its
-// enlargement.
-struct Frames {
-    MemoryFrame frame;
-    std::optional<MemoryFrame> enlarged;
-    int scale;
-
-    explicit Frames(const RenderOptions& options)
-        : frame(options.bits_per_pixel, options.red_mask, options.green_mask, options.blue_mask),
-          scale(options.scale) {
-        if (scale > 1)
-            enlarged.emplace(options.bits_per_pixel, options.red_mask, options.green_mask,
-                             options.blue_mask, world_width * scale, world_height * scale);
-    }
-
-    const MemoryFrame& output() const { return enlarged ? *enlarged : frame; }
-
-    // Steps the world into the frame and scales it for the outputs.
-    const MemoryFrame& next(ParticleWorld& world) {
-        render_frame_into(world, frame.target, frame.format);
-        if (enlarged)
-            enlarge_frame(frame.target, frame.format.bytes_per_pixel, scale, enlarged->target);
-        return output();
-    }
-};
-
 // Steps the world until a frame equals the wanted bytes; prints its number.
-int find_frame(const RenderOptions& options, Frames& frames, const std::vector<uint8_t>& wanted) {
+int find_frame(const RenderOptions& options, RenderedFrames& frames,
+               const std::vector<uint8_t>& wanted) {
     ParticleWorld& world = the_world();
     setup_world(world, the_pools(), embedded_picture());
     for (long number = 1; number <= options.max_frames; ++number) {
-        if (frames.next(world).bytes == wanted) {
+        frames.step(world);
+        if (frames.output().bytes == wanted) {
             std::printf("frame %ld\n", number);
             return 0;
         }
@@ -93,21 +68,24 @@ struct NamedOutput {
 
 // Steps frames 1..N; the frames of the animated range also go to the GIF and the stream, when
 // they are given.
-bool render_frames(const RenderOptions& options, Frames& frames, GifAnimationWriter* gif,
+bool render_frames(const RenderOptions& options, RenderedFrames& frames, GifAnimationWriter* gif,
                    const OutputFile* gif_file, std::FILE* stream, std::string& error) {
     ParticleWorld& world = the_world();
     setup_world(world, the_pools(), embedded_picture());
     const StreamFormat format = options.stream_y4m ? StreamFormat::y4m : StreamFormat::raw;
     ProgressBar progress(stderr, isatty(STDERR_FILENO) == 1, options.frames, monotonic_us());
     for (long number = 1; number <= options.frames; ++number) {
-        const MemoryFrame& frame = frames.next(world);
+        frames.step(world);
         if (in_animated_range(options, number)) {
             errno = 0;
-            if (gif != nullptr && !gif->add_frame(frame.bytes.data(), frame.target.pitch)) {
-                error = gif_file->failure(errno);
-                break;
+            if (gif != nullptr) {
+                const MemoryFrame& gif_frame = frames.gif_output(world);
+                if (!gif->add_frame(gif_frame.bytes.data(), gif_frame.target.pitch)) {
+                    error = gif_file->failure(errno);
+                    break;
+                }
             }
-            if (stream != nullptr && !write_stream_frame(stream, format, frame)) {
+            if (stream != nullptr && !write_stream_frame(stream, format, frames.output())) {
                 error = stream_failure(errno);
                 break;
             }
@@ -164,11 +142,10 @@ bool write_raw_to(OutputFile& output, const MemoryFrame& frame, std::string& err
 }
 
 // The animated range and the last frame.
-bool render(const RenderOptions& options, Frames& frames, OutputFile* gif_file,
+bool render(const RenderOptions& options, RenderedFrames& frames, OutputFile* gif_file,
             OutputFile* raw_file, OutputFile* png_file, std::string& error) {
-    const MemoryFrame& output = frames.output();
-    const int width = static_cast<int>(output.target.width);
-    const int height = static_cast<int>(output.target.height);
+    const int width = world_width * options.scale;
+    const int height = world_height * options.scale;
     std::FILE* stream = nullptr;
     if (options.stream) {
         stream = stdout;
@@ -202,9 +179,9 @@ bool render(const RenderOptions& options, Frames& frames, OutputFile* gif_file,
         error = stream_failure(errno);
         return false;
     }
-    if (raw_file != nullptr && !write_raw_to(*raw_file, output, error))
+    if (raw_file != nullptr && !write_raw_to(*raw_file, frames.output(), error))
         return false;
-    return png_file == nullptr || write_png_to(*png_file, frame_to_image(output), error);
+    return png_file == nullptr || write_png_to(*png_file, frame_to_image(frames.output()), error);
 }
 
 } // namespace
@@ -236,7 +213,7 @@ int main(int argc, char** argv) {
     if (!error.empty() || !check_outputs(options, outputs, error))
         return fail(error);
 
-    Frames frames(options);
+    RenderedFrames frames(options);
     std::vector<uint8_t> wanted;
     if (!options.find_frame_path.empty() &&
         !read_frame_file(options.find_frame_path, frames.output().bytes.size(), wanted, error))

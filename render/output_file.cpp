@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,10 +24,6 @@ std::string failure_text(const std::string& path, const std::string& reason) {
     if (path == standard_output_path)
         return "cannot write to standard output: " + reason;
     return "cannot write '" + path + "': " + reason;
-}
-
-std::string reason_of(int error_number) {
-    return error_number > 0 ? std::strerror(error_number) : "write failed";
 }
 
 const char* const terminal_reason =
@@ -119,6 +117,77 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The folders that lead to `path`, from the first one named to the one that holds it: "a",
+// "a/b" for "a/b/c"; "/", "/a" for "/a/c"; "." for "c".
+std::vector<std::string> folders_leading_to(const std::string& path) {
+    std::vector<std::string> folders;
+    const std::string::size_type last = path.rfind('/');
+    if (last == std::string::npos)
+        return {"."};
+    if (path[0] == '/')
+        folders.push_back("/");
+    for (std::string::size_type slash = path.find('/', 1);
+         slash != std::string::npos && slash <= last; slash = path.find('/', slash + 1)) {
+        if (path[slash - 1] != '/') // "a//b" names the folder "a" once
+            folders.push_back(path.substr(0, slash));
+    }
+    return folders;
+}
+
+// Which part of the path to a file keeps this user from making or replacing it, for a system
+// answer of `error_number`: a folder on the way that is missing, is no folder or cannot be
+// entered, or the folder that holds it, which does not take new files. Empty when none of these
+// is the cause.
+std::string cause_in_path(const std::string& path, int error_number, bool replacing) {
+    if (error_number != EACCES && error_number != EPERM && error_number != ENOENT &&
+        error_number != ENOTDIR)
+        return "";
+    const std::vector<std::string> folders = folders_leading_to(path);
+    for (const std::string& folder : folders) {
+        struct stat status {};
+        if (stat(folder.c_str(), &status) != 0)
+            return errno == ENOENT ? "the folder '" + folder + "' does not exist" : "";
+        if (!S_ISDIR(status.st_mode))
+            return "'" + folder + "' is not a folder";
+        if (access(folder.c_str(), X_OK) != 0)
+            return "this user may not enter the folder '" + folder + "'";
+    }
+    if ((error_number == EACCES || error_number == EPERM) &&
+        access(folders.back().c_str(), W_OK) != 0)
+        return "this user may not add files to the folder '" + folders.back() + "'" +
+               (replacing ? ", and a file is replaced by a new one made beside it" : "");
+    return "";
+}
+
+// The system's reason for `error_number` and, where the path shows it, the part that is why.
+std::string reason_in_path(const std::string& path, int error_number, bool replacing) {
+    const std::string cause = cause_in_path(path, error_number, replacing);
+    return std::string(std::strerror(error_number)) + (cause.empty() ? "" : ": " + cause);
+}
+
+// A regular file in a folder with the sticky bit (such as /tmp) is replaced only by its owner,
+// the folder's owner or root; the reason, empty when this user may replace it.
+std::string sticky_refusal(const struct stat& file, const struct stat& folder,
+                           const std::string& folder_name) {
+    const uid_t user = geteuid();
+    if ((folder.st_mode & S_ISVTX) == 0 || user == 0 || user == file.st_uid ||
+        user == folder.st_uid)
+        return "";
+    return std::string(std::strerror(EPERM)) + ": the file belongs to another user, and in the " +
+           "folder '" + folder_name + "', which has the sticky bit, only its owner may replace it";
+}
+
+// What keeps an open descriptor from taking output, named as `name` ("descriptor 3", "standard
+// output"); empty when it is open for writing.
+std::string descriptor_refusal(int descriptor, const std::string& name) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0)
+        return std::string(std::strerror(errno)) + ": " + name + " is not open";
+    if ((flags & O_ACCMODE) == O_RDONLY)
+        return std::string(std::strerror(EBADF)) + ": " + name + " is open for reading only";
+    return "";
+}
+
 // "NAME.XXXXXX" beside the target. A name close to the folder's limit on name length is
 // shortened first, so that every name the file system takes can be written.
 std::string temporary_template(const std::string& target) {
@@ -166,19 +235,31 @@ bool OutputFile::open_descriptor(int descriptor, std::string& error) {
 
 bool OutputFile::open_temporary(const std::string& target, const struct stat* existing,
                                 std::string& error) {
-    if (existing != nullptr && access(target.c_str(), W_OK) != 0) {
-        error = failure_text(path_, std::strerror(errno));
+    const bool replacing = existing != nullptr;
+    if (replacing && access(target.c_str(), W_OK) != 0) {
+        const int reason = errno;
+        error =
+            failure_text(path_, std::string(std::strerror(reason)) +
+                                    (reason == EACCES ? ": this user may not write the file" : ""));
         return false;
     }
     struct stat folder {};
-    if (existing == nullptr && stat(folder_of(target).c_str(), &folder) != 0) {
-        error = failure_text(path_, std::strerror(errno));
+    if (stat(folder_of(target).c_str(), &folder) != 0) {
+        error = failure_text(path_, reason_in_path(target, errno, replacing));
+        return false;
+    }
+    // The rename at the end must be allowed as surely as the temporary file: checked now, before
+    // any work, so that no output is put in place while another cannot be.
+    const std::string sticky =
+        replacing ? sticky_refusal(*existing, folder, folder_of(target)) : "";
+    if (!sticky.empty()) {
+        error = failure_text(path_, sticky);
         return false;
     }
     std::string temporary = temporary_template(target);
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) {
-        error = failure_text(path_, std::strerror(errno));
+        error = failure_text(path_, reason_in_path(target, errno, replacing));
         return false;
     }
     target_ = target;
@@ -208,6 +289,18 @@ bool OutputFile::open_temporary(const std::string& target, const struct stat* ex
     return true;
 }
 
+std::string write_failure_reason(int error_number) {
+    if (error_number <= 0)
+        return "write failed";
+    std::string reason = std::strerror(error_number);
+    struct rlimit limit {};
+    if (error_number == EFBIG && getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+        limit.rlim_cur != RLIM_INFINITY)
+        reason += ": the limit on the size of a file (ulimit -f) is " +
+                  std::to_string(limit.rlim_cur) + " bytes";
+    return reason;
+}
+
 bool OutputFile::open(const std::string& path, std::string& error) {
     abandon();
     path_ = path;
@@ -217,6 +310,11 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     identity_ = OutputIdentity{};
     if (path == standard_output_path) {
         standard_output_ = true;
+        const std::string refusal = descriptor_refusal(STDOUT_FILENO, "standard output");
+        if (!refusal.empty()) {
+            error = failure_text(path, refusal);
+            return false;
+        }
         if (isatty(STDOUT_FILENO) == 1) {
             error = failure_text(path, terminal_reason);
             return false;
@@ -230,6 +328,14 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     if (own >= 0) {
         std::fflush(nullptr);
         standard_output_ = own == STDOUT_FILENO;
+        const std::string refusal =
+            descriptor_refusal(own, own == STDOUT_FILENO   ? "standard output"
+                                    : own == STDERR_FILENO ? "standard error"
+                                                           : "descriptor " + std::to_string(own));
+        if (!refusal.empty()) {
+            error = failure_text(path, refusal);
+            return false;
+        }
         const int descriptor = fcntl(own, F_DUPFD_CLOEXEC, 0);
         if (descriptor < 0) {
             error = failure_text(path, std::strerror(errno));
@@ -241,7 +347,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     struct stat link_status {};
     if (lstat(path.c_str(), &link_status) != 0) {
         if (errno != ENOENT) {
-            error = failure_text(path, std::strerror(errno));
+            error = failure_text(path, reason_in_path(path, errno, false));
             return false;
         }
         return open_temporary(path, nullptr, error);
@@ -271,7 +377,9 @@ bool OutputFile::open(const std::string& path, std::string& error) {
                                ? connect_to_socket(path)
                                : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
-        error = failure_text(path, std::strerror(errno));
+        const int reason = errno;
+        error = failure_text(path, std::string(std::strerror(reason)) +
+                                       (reason == EACCES ? ": this user may not write it" : ""));
         return false;
     }
     struct stat opened {};
@@ -284,7 +392,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
 }
 
 std::string OutputFile::failure(int error_number) const {
-    return failure_text(path_, reason_of(error_number));
+    return failure_text(path_, write_failure_reason(error_number));
 }
 
 bool OutputFile::write(const WriteFunction& write, std::string& error) {
@@ -361,10 +469,4 @@ void OutputFile::abandon() {
         temporary_.clear();
     }
     finished_ = false;
-}
-
-bool write_output_file(const std::string& path, const WriteFunction& write, std::string& error) {
-    OutputFile output;
-    return output.open(path, error) && output.write(write, error) && output.finish(error) &&
-           output.publish(error);
 }

@@ -22,18 +22,26 @@ struct OutputIdentity {
     }
 };
 
+// Why a write failed with `error_number` (0 or less: no reason known), for an error line; for
+// EFBIG also the file-size limit that the write reached.
+std::string write_failure_reason(int error_number);
+
 // One output. By what the path names when it is opened:
 // - "-": standard output.
 // - one of the process's own descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a
-//   symbolic link to one): written through that descriptor, whatever it is open on.
+//   symbolic link to one): written through that descriptor, whatever it is open on; refused when
+//   it is closed or open for reading only.
 // - a new path or an existing regular file (also through symbolic links): the bytes go to a
 //   temporary file in the target's folder, made at once, flushed to disk and renamed over the
 //   target at the end. The new file keeps the old one's permissions and, where the process may
-//   set them, its owner and group. It is a new file: other hard links keep the old bytes. A
-//   regular file that the caller may not write is refused.
+//   set them, its owner and group. It is a new file: other hard links keep the old bytes. Refused
+//   at once: a regular file that the caller may not write, and one that the final rename could
+//   not replace (another user's, in a folder with the sticky bit that is not the caller's,
+//   unless the caller is root).
 // - anything else that exists (a character device, a FIFO, a socket, or a symbolic link to one):
 //   opened and written directly, never replaced.
-// Each failure is one line: "cannot write 'PATH': reason".
+// Each failure is one line: "cannot write 'PATH': reason", where the reason names the part of
+// the path that is why when it can (a missing folder, one this user may not enter or add to).
 class OutputFile {
   public:
     OutputFile() = default;
@@ -88,8 +96,3 @@ class OutputFile {
     mode_t mode_ = 0;
     bool finished_ = false;
 };
-
-// Opens `path`, calls `write` with its stream and puts the result in place: true when everything
-// reached it. On failure `error` holds one line and an existing file is left as it was.
-bool write_output_file(const std::string& path, const std::function<bool(std::FILE*)>& write,
-                       std::string& error);

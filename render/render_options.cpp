@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -90,7 +91,8 @@ constexpr const char* usage =
     "                     [--stream raw|y4m] [--scale K]\n"
     "       zafimu-render --help | --version\n"
     "  --frames N          step the world N times after set-up (default 1)\n"
-    "  --bpp B             bits per pixel of the frame (default 32)\n"
+    "  --bpp B             bits per pixel of the frames of --raw, --png, --stream and\n"
+    "                      --find-frame (default 32)\n"
     "  --masks R,G,B       channel masks in hex for 16, 24 and 32 bits\n"
     "                      (defaults: F800,07E0,001F at 16; FF0000,FF00,FF otherwise)\n"
     "  --raw FILE          write frame N's bytes, rows at a pitch of 640 x bytes per pixel\n"
@@ -101,28 +103,31 @@ constexpr const char* usage =
     "                      standard input); exit 1 if none\n"
     "  --from F            first frame of the animated outputs (default 1)\n"
     "  --every K           keep every K-th frame of F..N in animated outputs (default 1)\n"
-    "  --gif FILE          write frames F..N as an animated GIF (at 8 bits per pixel)\n"
+    "  --gif FILE          write frames F..N as an animated GIF, always at 8 bits per\n"
+    "                      pixel\n"
     "  --gif-delay CS      hundredths of a second per GIF frame (default: real time)\n"
     "  --stream raw|y4m    write frames F..N to standard output, raw or as y4m\n"
-    "  --scale K           every output (and --find-frame) at K times the size, each\n"
-    "                      pixel a K x K square (1 to 8, default 1)\n"
+    "  --scale K           every frame output (and --find-frame) at K times the size,\n"
+    "                      each pixel a K x K square (1 to 8, default 1)\n"
     "A FILE of - is standard output. Every output is opened before the first\n"
     "frame, and none is written when one cannot be. A device, pipe or socket is\n"
     "written in place. A regular file is replaced whole or not at all, by a new\n"
     "file with the old one's mode and, where allowed, owner and group; other hard\n"
     "links keep the old bytes. Binary output never goes to a terminal.\n"
-    "Options go by their full names only (--picture-png, never --pict).\n"
+    "Options go by their full names only (--picture-png, never --pict), and an\n"
+    "option that the outputs given would ignore is refused.\n"
     "Exit status: 0 done, 1 no frame found, 2 an error.\n"
     "Long renders show a progress bar with the time left on standard error when it\n"
     "is a terminal.\n";
 
 // ---- Reading one option ----------------------------------------------------------------------
 
-// What the command line says about the pixel format, on which the defaults depend.
-struct GivenFormat {
-    bool bits = false;  // --bpp
-    bool masks = false; // --masks, with these values
-    uint32_t mask_values[3] = {0, 0, 0};
+// The options the command line gives, whose defaults and effects depend on one another.
+struct GivenOptions {
+    std::set<RenderOption> options;
+    uint32_t mask_values[3] = {0, 0, 0}; // those of --masks
+
+    bool has(RenderOption which) const { return options.count(which) != 0; }
 };
 
 // Reads a whole number from `least` to `most` into `field`; the refusal when it is none.
@@ -156,7 +161,7 @@ std::string* named_path(RenderOption which, RenderOptions& options) {
 
 // Reads the value of every option but --help and --version; the line that refuses it, if any.
 std::string read_option(RenderOption which, const char* value, RenderOptions& options,
-                        GivenFormat& given) {
+                        GivenOptions& given) {
     if (std::string* path = named_path(which, options)) {
         *path = value;
         return "";
@@ -171,12 +176,10 @@ std::string read_option(RenderOption which, const char* value, RenderOptions& op
             (bits != 8 && bits != 16 && bits != 24 && bits != 32))
             return value_refusal("--bpp must be 8, 16, 24 or 32", value);
         options.bits_per_pixel = static_cast<uint32_t>(bits);
-        given.bits = true;
         break;
     case RenderOption::masks:
         if (!parse_masks(value, given.mask_values))
             return value_refusal("--masks needs three hex masks R,G,B", value);
-        given.masks = true;
         break;
     case RenderOption::max_frames:
         return read_count("--max-frames needs a whole number of 1 or more", value, 1, LONG_MAX,
@@ -207,27 +210,95 @@ std::string read_option(RenderOption which, const char* value, RenderOptions& op
 
 // ---- The checks of the whole command line ----------------------------------------------------
 
-// Outputs that do not go together, and the depth the GIF needs; the line that refuses them.
-std::string check_outputs(RenderOptions& options, const GivenFormat& given) {
-    const bool animated = !options.gif_path.empty() || options.stream;
-    // --find-frame only searches: it would draw none of these.
-    const bool frame_outputs = animated || !options.raw_path.empty() || !options.png_path.empty();
-    if (frame_outputs && !options.find_frame_path.empty())
-        return "--find-frame does not combine with --raw, --png, --gif or --stream";
-    if (animated && options.first_frame > options.frames)
-        return "--from " + std::to_string(options.first_frame) +
-               " is after the last frame, --frames " + std::to_string(options.frames);
-    if (!options.gif_path.empty()) {
-        if (given.bits && options.bits_per_pixel != 8)
-            return "--gif needs 8 bits per pixel (its palette is the 3-3-2 palette)";
-        options.bits_per_pixel = 8;
+// Which outputs the command line gives.
+struct GivenOutputs {
+    bool at_depth;   // --raw, --png, --stream or --find-frame: frames at --bpp with --masks
+    bool gif;        // always at 8 bits per pixel
+    bool animated;   // --gif or --stream: frames --from F to --frames N
+    bool frames;     // any output of frames
+    bool any;        // any output at all, --picture-png too
+    bool find_frame; // a search, which writes no frame
+};
+
+GivenOutputs outputs_of(const RenderOptions& options) {
+    GivenOutputs given;
+    given.gif = !options.gif_path.empty();
+    given.find_frame = !options.find_frame_path.empty();
+    given.at_depth = !options.raw_path.empty() || !options.png_path.empty() || options.stream ||
+                     given.find_frame;
+    given.animated = given.gif || options.stream;
+    given.frames = given.at_depth || given.gif;
+    given.any = given.frames || !options.picture_png_path.empty();
+    return given;
+}
+
+// The first option given that has no effect with the outputs given: the line that names it.
+// Without any output the run only steps the world, a measurement of the step, which --frames,
+// --bpp and --masks still shape.
+std::string unused_option(const GivenOptions& given, const GivenOutputs& outputs,
+                          const RenderOptions& options) {
+    const std::string animated = " applies only to the animated outputs, --gif and --stream";
+    if (given.has(RenderOption::from) && !outputs.animated)
+        return "--from" + animated;
+    if (given.has(RenderOption::every) && !outputs.animated)
+        return "--every" + animated;
+    if (given.has(RenderOption::gif_delay) && !outputs.gif)
+        return "--gif-delay applies only to --gif";
+    if (given.has(RenderOption::max_frames) && !outputs.find_frame)
+        return "--max-frames applies only to --find-frame";
+    if (given.has(RenderOption::frames) && outputs.find_frame)
+        return "--frames does not apply to --find-frame, which looks at frames 1 to --max-frames";
+    if (outputs.any && !outputs.frames) {
+        const struct {
+            RenderOption option;
+            const char* name;
+        } frame_options[] = {{RenderOption::frames, "--frames"},
+                             {RenderOption::bpp, "--bpp"},
+                             {RenderOption::masks, "--masks"},
+                             {RenderOption::scale, "--scale"}};
+        for (const auto& frame_option : frame_options) {
+            if (given.has(frame_option.option))
+                return std::string(frame_option.name) +
+                       " does not apply to --picture-png, which writes the picture, not a frame";
+        }
+    }
+    if (given.has(RenderOption::scale) && !outputs.any)
+        return "--scale applies only to outputs: --raw, --png, --gif, --stream or --find-frame";
+    const std::string gif_depth =
+        " does not apply to --gif, which is always 8 bits per pixel (its palette is the 3-3-2 "
+        "palette); --raw, --png and --stream take frames at --bpp";
+    if (outputs.gif && !outputs.at_depth) {
+        if (given.has(RenderOption::masks))
+            return "--masks" + gif_depth;
+        if (given.has(RenderOption::bpp) && options.bits_per_pixel != 8)
+            return "--bpp " + std::to_string(options.bits_per_pixel) + gif_depth;
     }
     return "";
 }
 
+// Outputs that do not go together, options without effect, and the depth a GIF alone is drawn
+// at; the line that refuses them.
+std::string check_outputs(RenderOptions& options, const GivenOptions& given) {
+    const GivenOutputs outputs = outputs_of(options);
+    // --find-frame only searches: it would draw none of these.
+    if (outputs.find_frame &&
+        (outputs.animated || !options.raw_path.empty() || !options.png_path.empty()))
+        return "--find-frame does not combine with --raw, --png, --gif or --stream";
+    const std::string unused = unused_option(given, outputs, options);
+    if (!unused.empty())
+        return unused;
+    if (outputs.animated && options.first_frame > options.frames)
+        return "--from " + std::to_string(options.first_frame) +
+               " is after the last frame, --frames " + std::to_string(options.frames);
+    // A GIF alone: the step draws its frames at 8 bits directly.
+    if (outputs.gif && !outputs.at_depth)
+        options.bits_per_pixel = 8;
+    return "";
+}
+
 // The masks given, if they fit the depth, or the depth's defaults; the line that refuses them.
-std::string settle_masks(RenderOptions& options, const GivenFormat& given) {
-    if (!given.masks) {
+std::string settle_masks(RenderOptions& options, const GivenOptions& given) {
+    if (!given.has(RenderOption::masks)) {
         if (options.bits_per_pixel == 16) {
             options.red_mask = 0xF800;
             options.green_mask = 0x07E0;
@@ -263,7 +334,7 @@ ProgramTexts render_program_texts() {
 
 ParsedRenderOptions parse_render_options(int argc, const char* const* argv) {
     RenderOptions options;
-    GivenFormat given;
+    GivenOptions given;
     OptionScanner scanner(argc, argv, long_options, OptionSpelling::double_dash, OptionNames::full,
                           "h");
     int code = 0;
@@ -280,6 +351,7 @@ ParsedRenderOptions parse_render_options(int argc, const char* const* argv) {
         if (value != nullptr && *value == '\0')
             return ParsedRenderOptions::mistake("option " + scanner.spelled(code) +
                                                 " needs a non-empty value");
+        given.options.insert(which);
     }
     if (!scanner.error().empty())
         return ParsedRenderOptions::mistake(scanner.error());

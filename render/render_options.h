@@ -10,8 +10,8 @@
 constexpr const char* render_program = "zafimu-render";
 
 struct RenderOptions {
-    long frames = 1; // frame 1 is the first step after set-up
-    uint32_t bits_per_pixel = 32;
+    long frames = 1;              // frame 1 is the first step after set-up
+    uint32_t bits_per_pixel = 32; // of every frame output but the GIF
     uint32_t red_mask = 0xFF0000;
     uint32_t green_mask = 0x00FF00;
     uint32_t blue_mask = 0x0000FF;
@@ -27,13 +27,14 @@ struct RenderOptions {
     int gif_delay_cs = 0;    // 0: as close to real time as GIF allows
     bool stream = false;     // the range on standard output
     bool stream_y4m = false; // y4m instead of raw frames
-    int scale = 1;           // every output pixel becomes a scale x scale square (1 to 8)
+    int scale = 1; // every frame pixel of the outputs becomes a scale x scale square (1 to 8)
 };
 
 // Reads argv[1..argc-1]. Long options go by their full names only: a shortened one is a mistake,
 // so that no abbreviation can name a file to write (--pict for --picture-png). Masks default by
-// depth unless --masks is given; --gif makes the depth 8 unless --bpp is given (and refuses any
-// other).
+// depth unless --masks is given. The depth is that of --raw, --png, --stream and --find-frame; a
+// GIF is always 8 bits per pixel, so with a GIF as the only frame output the depth becomes 8, and
+// --masks or another --bpp is refused.
 ParsedCommandLine<RenderOptions> parse_render_options(int argc, const char* const* argv);
 
 // The renderer's name, its usage for --help, and the hint that ends a command-line mistake.

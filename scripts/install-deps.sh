@@ -11,6 +11,7 @@ native_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind
   clang clang-format libclang-rt-14-dev
   libpng-dev libgif-dev libx11-dev libxext-dev libxinerama-dev
+  libjpeg-dev libexif-dev zlib1g-dev
 )
 windows_packages=(
   mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix

@@ -9,6 +9,7 @@
 #include "windows/dismissal_policy.h"
 #include "windows/display_state.h"
 #include "windows/frame_cycle.h"
+#include "windows/frame_timer.h"
 #include "windows/saver_window.h"
 #include "windows/scale_setting_registry.h"
 #include "windows/shell_state.h"

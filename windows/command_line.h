@@ -26,8 +26,10 @@ struct ModeRequest {
     const char* handle_text = nullptr;
 };
 
-// Decides the mode from the first deciding byte of the argument text.
+// Decides the mode from the first deciding byte of the argument text. A handle text whose
+// leading number does not fit a window handle (32 bits) makes the command line a bad one: refused.
 ModeRequest decide_mode(const char* arguments, bool is_win9x);
 
-// Reads leading decimal digits with 32-bit wrap-around; no digits give 0.
+// Reads leading decimal digits; no digits give 0, and so does a number beyond 32 bits (no
+// window), which decide_mode has refused before.
 uint32_t parse_window_handle(const char* text);

@@ -1,43 +1,16 @@
-// The timer-driven frame cycle; see frame_cycle.h.
+// The frame: one step of the world copied to the screen; see frame_cycle.h.
 #include "windows/frame_cycle.h"
-
-#include <mmsystem.h>
-
-#include <algorithm>
 
 #include "core/frame.h"
 #include "core/particle_step.h"
 #include "core/particle_world.h"
 #include "windows/display_state.h"
-#include "windows/frame_clock.h"
+#include "windows/frame_timer.h"
 
 namespace {
 
 // The pixel value that clears the frame: black in every format, palette entry 0 included.
 constexpr DWORD black_pixel = 0;
-
-UINT minimum_timer_period() {
-    TIMECAPS caps = {0, 0};
-    timeGetDevCaps(&caps, sizeof caps);
-    return caps.wPeriodMin;
-}
-
-// The one owner of the raised system timer resolution: raised once for the frame timer, lowered
-// once when no frame timer is left, always with the period it was raised to. Both may be called
-// again; only the first call after a change of state does anything.
-void raise_timer_resolution(DisplayState& display, UINT period) {
-    if (display.raised_timer_period != 0)
-        return;
-    timeBeginPeriod(period);
-    display.raised_timer_period = period;
-}
-
-void lower_timer_resolution(DisplayState& display) {
-    if (display.raised_timer_period == 0)
-        return;
-    timeEndPeriod(display.raised_timer_period);
-    display.raised_timer_period = 0;
-}
 
 // After a mode change or another program's exclusive use, the surfaces' memory is gone until
 // they are restored; without this the screen would stay frozen for the rest of the run.
@@ -49,27 +22,6 @@ void restore_if_lost(DisplayState& display, HRESULT result) {
     display.shown_frame.forget_image();
 }
 
-UINT start_periodic_timer(UINT delay, UINT resolution) {
-    return timeSetEvent(delay, resolution, frame_timer_callback, 0,
-                        TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
-}
-
-// Once the timer paces the frames, ticks a quarter of a refresh period apart still give every
-// period its frame, with a fraction of the wake-ups of the minimum period.
-void slow_the_timer(DisplayState& display) {
-    const UINT minimum = minimum_timer_period();
-    const UINT delay = std::max<UINT>(minimum, display.refresh_period_us / 4000);
-    if (display.frame_timer == 0 || delay <= minimum)
-        return;
-    // The old timer goes first, so that two timers never post at once.
-    timeKillEvent(display.frame_timer);
-    display.frame_timer = start_periodic_timer(delay, minimum);
-    if (display.frame_timer == 0)
-        display.frame_timer = start_periodic_timer(minimum, minimum);
-    if (display.frame_timer == 0)
-        lower_timer_resolution(display); // no timer is left to need it
-}
-
 // Where the wait comes back at once (some drivers, virtual machines, remote sessions), nothing
 // else would hold the cycle to the display's refresh: from then on the timer paces the frames.
 void note_vertical_blank_wait(DisplayState& display, bool succeeded) {
@@ -78,55 +30,8 @@ void note_vertical_blank_wait(DisplayState& display, bool succeeded) {
     if (!wait_does_not_wait(display.vertical_blank_check, succeeded, display.clock->now_us(),
                             display.refresh_period_us))
         return;
-    display.frame_interval_us.store(display.refresh_period_us);
-    slow_the_timer(display);
+    pace_frames_by_timer(display);
 }
-
-} // namespace
-
-static_assert(sizeof(TIMECAPS) == 8, "the timer capabilities record the platform expects");
-
-void start_frame_timer() {
-    DisplayState& display = the_display();
-    display.refresh_period_us = refresh_period_us(display.clock->refresh_rate_hz());
-    const UINT period = minimum_timer_period();
-    raise_timer_resolution(display, period);
-    display.frame_timer = start_periodic_timer(period, period);
-    if (display.frame_timer == 0) {
-        lower_timer_resolution(display); // no timer will ever need it
-        return;
-    }
-    // Started again after a change of display mode where the timer paced the frames: it goes on
-    // pacing them, at the new mode's refresh rate.
-    if (display.frame_interval_us.load() != 0) {
-        display.frame_interval_us.store(display.refresh_period_us);
-        slow_the_timer(display);
-    }
-}
-
-void stop_frame_timer() {
-    DisplayState& display = the_display();
-    if (display.frame_timer != 0)
-        timeKillEvent(display.frame_timer);
-    display.frame_timer = 0;
-    lower_timer_resolution(display);
-}
-
-void CALLBACK frame_timer_callback(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
-    DisplayState& display = the_display();
-    if (display.frame_pending.load() != 0)
-        return;
-    const uint32_t interval = display.frame_interval_us.load();
-    if (interval != 0 &&
-        !take_frame_slot(display.frame_schedule, display.clock->now_us(), interval))
-        return;
-    display.frame_pending.store(1);
-    // A frame that was never posted is not pending: the next tick must try again.
-    if (!PostMessageA(display.window, WM_USER, 0, 0))
-        display.frame_pending.store(0);
-}
-
-namespace {
 
 // The frame at its own size: the off-screen surface is cleared with a colour fill, then the step
 // plots into it while it is locked.

@@ -1,5 +1,5 @@
-// Whole-number scaling: the scale chosen for an area, the scaled sizes, nearest-neighbour
-// enlargement at every pixel width, and the reduction that keeps each block's brightest pixel.
+// Whole-number scaling: the scale chosen for an area, the scaled sizes, and the reduction that
+// keeps each block's brightest pixel (core/shown_frame.h's tests cover the enlargement).
 #include "core/frame_scaling.h"
 
 #include <gtest/gtest.h>
@@ -63,43 +63,6 @@ struct Image {
     uint8_t* at(uint32_t x, uint32_t y) { return bytes.data() + y * pitch + x * bytes_per_pixel; }
     uint32_t pixel(uint32_t x, uint32_t y) { return load_pixel(at(x, y), bytes_per_pixel); }
 };
-
-TEST(EnlargeFrame, EachPixelBecomesASquareAtEveryWidth) {
-    for (uint32_t bpp : {1u, 2u, 3u, 4u}) {
-        for (int multiple : {1, 2, 3}) {
-            // Every pixel different and every byte of it too, so a swapped or shifted copy shows.
-            Image source(3, 2, bpp);
-            for (uint32_t y = 0; y < 2; ++y)
-                for (uint32_t x = 0; x < 3; ++x)
-                    store_pixel(source.at(x, y), bpp, 0x01020304u * (1 + x + 3 * y) & 0xFFFFFFFF);
-            Image dest(3 * multiple, 2 * multiple, bpp);
-            enlarge_frame(source.target(), bpp, multiple, dest.target());
-            SCOPED_TRACE(testing::Message() << bpp << " bytes per pixel, x" << multiple);
-            for (uint32_t y = 0; y < dest.height; ++y)
-                for (uint32_t x = 0; x < dest.width; ++x)
-                    ASSERT_EQ(dest.pixel(x, y), source.pixel(x / multiple, y / multiple))
-                        << x << "," << y;
-            for (uint32_t y = 0; y < dest.height; ++y)
-                for (size_t i = dest.width * bpp; i < static_cast<size_t>(dest.pitch); ++i)
-                    ASSERT_EQ(dest.bytes[y * dest.pitch + i], Image::guard)
-                        << "padding of row " << y;
-        }
-    }
-}
-
-TEST(EnlargeFrame, ASmallerTargetTakesTheTopLeftPart) {
-    Image source(3, 2, 4);
-    for (uint32_t y = 0; y < 2; ++y)
-        for (uint32_t x = 0; x < 3; ++x)
-            store_pixel(source.at(x, y), 4, 10 * y + x);
-    Image dest(5, 3, 4); // 6 x 4 would be the whole
-    enlarge_frame(source.target(), 4, 2, dest.target());
-    for (uint32_t y = 0; y < 3; ++y)
-        for (uint32_t x = 0; x < 5; ++x)
-            EXPECT_EQ(dest.pixel(x, y), source.pixel(x / 2, y / 2)) << x << "," << y;
-    for (uint32_t y = 0; y < 3; ++y)
-        EXPECT_EQ(dest.bytes[y * dest.pitch + 5 * 4], Image::guard) << "row " << y;
-}
 
 PixelFormatInfo format_of(uint32_t bits, uint32_t red, uint32_t green, uint32_t blue) {
     PixelFormatInfo format;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -135,4 +136,76 @@ TEST(StepWorld, PlotsOnlyInsideATargetSmallerThanTheWorld) {
     EXPECT_EQ(t.pixel_at(10, 10), 0xC80909u);
     EXPECT_EQ(t.pixel_at(400, 10), 0u);
     EXPECT_EQ(t.pixel_at(10, 300), 0u);
+}
+
+// A second frame drawn without a step, in another format, beside a world stepped at one depth
+// and a copy stepped at the second frame's own: every drawing, also after frames it skipped,
+// gives the pixels the step itself drew at that depth.
+TEST(SteppedFrame, ADrawingWithoutAStepIsWhatTheStepDrewInThatFormat) {
+    const DepthCase rgb555{"16 (5-5-5)", 16, 0x7C00, 0x03E0, 0x001F};
+    const struct {
+        DepthCase stepped_at, drawn_at;
+    } cases[] = {{depths[3], depths[0]}, {depths[1], depths[0]}, {depths[0], depths[3]},
+                 {depths[3], rgb555},    {depths[0], depths[2]}, {depths[2], depths[2]}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stepped_at.name) + " bits stepped, " + c.drawn_at.name +
+                     " bits drawn");
+        TestWorld stepped, reference;
+        setup_world(*stepped.world, *stepped.pools, embedded_picture());
+        setup_world(*reference.world, *reference.pools, embedded_picture());
+        PixelFormatInfo stepped_format, drawn_format;
+        derive_pixel_format(stepped_format, c.stepped_at.bits, c.stepped_at.red, c.stepped_at.green,
+                            c.stepped_at.blue);
+        derive_pixel_format(drawn_format, c.drawn_at.bits, c.drawn_at.red, c.drawn_at.green,
+                            c.drawn_at.blue);
+        SteppedFrame step_frame(stepped_format);
+        SteppedFrame drawn(drawn_format);
+        SteppedFrame reference_frame(drawn_format);
+        const size_t drawn_bytes = size_t{640} * 480 * drawn_format.bytes_per_pixel;
+        for (int number = 1; number <= 60; ++number) {
+            step_frame.draw(*stepped.world);
+            reference_frame.draw(*reference.world);
+            // Frames the second one leaves out, as an animation that keeps every third does.
+            if (number > 30 && number % 3 != 0)
+                continue;
+            drawn.draw_without_step(*stepped.world);
+            ASSERT_EQ(
+                0, std::memcmp(drawn.target().pixels, reference_frame.target().pixels, drawn_bytes))
+                << "frame " << number;
+        }
+    }
+}
+
+// Where particles share a pixel, the one the step plots last shows: the lowest slot, a black wall
+// too, and never a slot that names another particle's.
+TEST(SteppedFrame, ADrawingWithoutAStepKeepsTheStepsOrderOnSharedPixels) {
+    TestWorld t;
+    t.add(0, 0, fixed_threshold, {1, 1, 1}); // slot 0, soon naming slot 2's particle
+    t.add(30, 10, fixed_threshold, {255, 0, 0});
+    t.add(30, 10, fixed_threshold, {0, 255, 0});
+    t.add(40, 10, fixed_threshold, {0, 0, 0}); // a wall over the blue below it
+    t.add(40, 10, fixed_threshold, {0, 0, 255});
+    t.add(50, 10, fixed_threshold, {255, 255, 0}); // yellow under green
+    t.add(50, 10, fixed_threshold, {0, 255, 0});
+    t.world->slots[0] = t.world->slots[2]; // skipped: plotted, green would win at (30, 10)
+    for (const DepthCase& depth : depths) {
+        SCOPED_TRACE(depth.name);
+        PixelFormatInfo format;
+        derive_pixel_format(format, depth.bits, depth.red, depth.green, depth.blue);
+        SteppedFrame drawn(format);
+        drawn.draw_without_step(*t.world);
+        std::vector<uint8_t> stepped(size_t{640} * 480 * format.bytes_per_pixel, 0x77);
+        const FrameTarget target{stepped.data(), static_cast<int32_t>(640 * format.bytes_per_pixel),
+                                 640, 480};
+        render_frame_into(*t.world, target, format);
+        EXPECT_EQ(0, std::memcmp(drawn.target().pixels, stepped.data(), stepped.size()));
+        const auto pixel = [&](int x) {
+            return load_pixel(drawn.target().pixels + x * format.bytes_per_pixel +
+                                  10 * target.pitch,
+                              format.bytes_per_pixel);
+        };
+        EXPECT_EQ(pixel(30), encode_pixel(format, 255, 0, 0));
+        EXPECT_EQ(pixel(40), 0u);
+        EXPECT_EQ(pixel(50), encode_pixel(format, 255, 255, 0));
+    }
 }

@@ -202,6 +202,23 @@ TEST(ShownFrame, StaysExactAfterSkippedDrawingsLostContentsAndRefits) {
     }
 }
 
+// A reduced frame, and no frame at all, are never left to the viewer to enlarge.
+TEST(ShownFrame, AViewerEnlargesOnlyAnEnlargedFrame) {
+    const struct {
+        const char* what;
+        int requested, width, height, viewer_multiple;
+    } cases[] = {{"reduced", auto_frame_scale, 300, 200, 1},
+                 {"no area", 3, 0, 200, 1},
+                 {"1x", 1, 800, 600, 1},
+                 {"5x", 5, 800, 600, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownFrame shown;
+        shown.fit(c.requested, c.width, c.height, Enlargement::by_viewer);
+        EXPECT_EQ(shown.viewer_multiple(), c.viewer_multiple);
+    }
+}
+
 TEST(ShownFrame, ShowsTheFrameItselfOnlyAtOneToOne) {
     ShownFrame shown;
     shown.fit(1, 300, 200);
@@ -210,6 +227,41 @@ TEST(ShownFrame, ShowsTheFrameItselfOnlyAtOneToOne) {
     EXPECT_FALSE(shown.shows_frame_itself());
     shown.fit(auto_frame_scale, 300, 200);
     EXPECT_FALSE(shown.shows_frame_itself());
+}
+
+// Enlarged by the viewer, the image holds the frame pixels under the shown part; enlarged k times
+// and put at (image_x, image_y), it shows in layout().shown exactly what an image enlarged in
+// itself shows there.
+TEST(ShownFrame, AnImageForTheViewerToEnlargeShowsTheSameSquares) {
+    const Depth& depth = depths[3];
+    for (const Fit& fit : fits) {
+        SCOPED_TRACE(fit.what);
+        Animation animation(depth.format);
+        ShownFrame itself, by_viewer;
+        itself.fit(fit.requested, fit.width, fit.height);
+        by_viewer.fit(fit.requested, fit.width, fit.height, Enlargement::by_viewer);
+        ASSERT_EQ(by_viewer.layout(), itself.layout());
+        Image whole(itself.image_width(), itself.image_height(), 4);
+        Image frame_pixels(by_viewer.image_width(), by_viewer.image_height(), 4);
+        ASSERT_EQ(itself.viewer_multiple(), 1);
+        const int k = by_viewer.viewer_multiple();
+        ASSERT_EQ(k, itself.layout().scale.multiple);
+        for (int drawing = 0; drawing < 3; ++drawing) {
+            animation.draw(drawing == 1 ? 50 : 1);
+            itself.update(animation.frame, whole.target());
+            by_viewer.update(animation.frame, frame_pixels.target());
+            const PlacementRect& shown = itself.layout().shown;
+            for (int y = 0; y < shown.height; ++y)
+                for (int x = 0; x < shown.width; ++x) {
+                    const int viewer_x = (shown.x + x - by_viewer.image_x()) / k;
+                    const int viewer_y = (shown.y + y - by_viewer.image_y()) / k;
+                    ASSERT_EQ(frame_pixels.pixel(static_cast<uint32_t>(viewer_x),
+                                                 static_cast<uint32_t>(viewer_y)),
+                              whole.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
+                        << "area pixel " << shown.x + x << "," << shown.y + y;
+                }
+        }
+    }
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 // every parser of ours must pass whatever the command line.
 #pragma once
 
+#include "core/printable_line.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -61,8 +62,7 @@ struct KnownOption {
 // 1 or 2, following getopt's rules: an exact name or, where `prefixes` are taken, a prefix of
 // names that all mean the same option. 0 when no known option is spelled so.
 template <size_t count>
-int option_arguments(const std::string& spelled, const KnownOption (&known)[count],
-                     bool prefixes) {
+int option_arguments(const std::string& spelled, const KnownOption (&known)[count], bool prefixes) {
     const std::string name = spelled.substr(0, spelled.find('='));
     const bool has_value = name.size() != spelled.size();
     const KnownOption* found = nullptr;
@@ -84,20 +84,9 @@ int option_arguments(const std::string& spelled, const KnownOption (&known)[coun
     return found->takes_value && !has_value ? 2 : 1;
 }
 
-// An argument as the messages show it: each control character as \xNN.
+// An argument as the messages show it, spelled out by the one rule for error lines.
 inline std::string as_shown(const std::string& text) {
-    std::string shown;
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else {
-            shown += character;
-        }
-    }
-    return shown;
+    return printable_line(text);
 }
 
 // Every problem is one printable line that names it: a known option (after a dash), one of the
@@ -107,8 +96,8 @@ template <size_t count>
 void require_one_line_naming(const std::string& error, const ArgumentList& arguments,
                              const KnownOption (&known)[count]) {
     require(!error.empty());
-    for (const char character : error)
-        require(static_cast<unsigned char>(character) >= 0x20 && character != 0x7F);
+    // Nothing left to spell out: no control byte, no byte outside UTF-8, no hidden control.
+    require(printable_line(error) == error);
     for (const KnownOption& option : known) {
         if (error.find(std::string("-") + option.name) != std::string::npos)
             return;

@@ -31,11 +31,18 @@ void require_usable(const RenderOptions& o) {
             o.bits_per_pixel == 32);
     require(o.frames >= 0 && o.max_frames >= 1 && o.first_frame >= 1 && o.every >= 1);
     require(o.gif_delay_cs >= 0 && o.gif_delay_cs <= 65535);
-    require(o.gif_path.empty() || o.bits_per_pixel == 8);
+    // A GIF is at 8 bits; the other frame outputs at any depth.
+    const bool at_depth = !o.raw_path.empty() || !o.png_path.empty() || o.stream;
+    require(o.gif_path.empty() || at_depth || o.bits_per_pixel == 8);
     require(!o.stream_y4m || o.stream);
     require(o.scale >= 1 && o.scale <= 8);
     const bool animated = !o.gif_path.empty() || o.stream;
     require(!animated || (o.find_frame_path.empty() && o.first_frame <= o.frames));
+    // No option is accepted where the outputs given would ignore it: it keeps its default.
+    require(animated || (o.first_frame == 1 && o.every == 1));
+    require(!o.gif_path.empty() || o.gif_delay_cs == 0);
+    require(!o.find_frame_path.empty() || o.max_frames == 10000);
+    require(o.find_frame_path.empty() || o.frames == 1);
     if (o.bits_per_pixel == 8)
         return;
     // Three disjoint channels that fit the pixel, each with at least one bit.

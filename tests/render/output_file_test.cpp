@@ -52,6 +52,15 @@ struct stat lstat_of(const std::string& path) {
     return status;
 }
 
+// One output through its whole life, as the renderer takes it: opened, written, finished and put
+// in place. True when everything reached it; otherwise `error` holds one line.
+bool write_output(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                  std::string& error) {
+    OutputFile output;
+    return output.open(path, error) && output.write(write, error) && output.finish(error) &&
+           output.publish(error);
+}
+
 bool is_root() {
     return geteuid() == 0;
 }
@@ -112,7 +121,7 @@ std::string collect(Reader reader, int descriptor) {
     return text;
 }
 
-TEST(WriteOutputFile, WritesDevicesPipesAndSocketsInPlace) {
+TEST(OutputFile, WritesDevicesPipesAndSocketsInPlace) {
     const struct {
         const char* what;
         bool needs_root;
@@ -164,7 +173,7 @@ TEST(WriteOutputFile, WritesDevicesPipesAndSocketsInPlace) {
         const struct stat before = lstat_of(target);
 
         std::string error;
-        EXPECT_TRUE(write_output_file(target, write_payload, error)) << error;
+        EXPECT_TRUE(write_output(target, write_payload, error)) << error;
         if (test.reader != Reader::none) {
             EXPECT_EQ(collect(test.reader, reader), payload);
         }
@@ -173,7 +182,8 @@ TEST(WriteOutputFile, WritesDevicesPipesAndSocketsInPlace) {
     }
 }
 
-TEST(WriteOutputFile, FailuresAreOneLineAndChangeNothing) {
+TEST(OutputFile, FailuresAreOneLineAndChangeNothing) {
+    // In a reason, @ stands for the scratch folder.
     const struct {
         const char* what;
         bool needs_root;
@@ -193,8 +203,14 @@ TEST(WriteOutputFile, FailuresAreOneLineAndChangeNothing) {
          },
          "Is a directory"},
         {"a file in a missing folder", false,
-         [](const ScratchDir& dir) { return dir.at("missing/frame.raw"); },
-         "No such file or directory"},
+         [](const ScratchDir& dir) { return dir.at("missing/deeper/frame.raw"); },
+         "No such file or directory: the folder '@/missing' does not exist"},
+        {"a file under a file taken for a folder", false,
+         [](const ScratchDir& dir) {
+             std::fclose(std::fopen(dir.at("file").c_str(), "w"));
+             return dir.at("file/frame.raw");
+         },
+         "Not a directory: '@/file' is not a folder"},
         {"a symbolic link to nothing", false,
          [](const ScratchDir& dir) {
              EXPECT_EQ(symlink("nowhere", dir.at("dangling").c_str()), 0);
@@ -219,8 +235,11 @@ TEST(WriteOutputFile, FailuresAreOneLineAndChangeNothing) {
         const bool existed = lstat(target.c_str(), &before) == 0;
 
         std::string error;
-        EXPECT_FALSE(write_output_file(target, write_payload, error));
-        const std::string expected = "cannot write '" + target + "': " + test.reason;
+        EXPECT_FALSE(write_output(target, write_payload, error));
+        std::string reason = test.reason;
+        if (reason.find('@') != std::string::npos)
+            reason.replace(reason.find('@'), 1, dir.path);
+        const std::string expected = "cannot write '" + target + "': " + reason;
         EXPECT_EQ(error.compare(0, expected.size(), expected), 0) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
         EXPECT_EQ(dir.entries(), entries_before);
@@ -229,7 +248,7 @@ TEST(WriteOutputFile, FailuresAreOneLineAndChangeNothing) {
     }
 }
 
-TEST(WriteOutputFile, AWriterThatFailsChangesNothing) {
+TEST(OutputFile, AWriterThatFailsChangesNothing) {
     const auto write_half = [](std::FILE* stream) {
         std::fputs("half", stream);
         return false;
@@ -240,19 +259,19 @@ TEST(WriteOutputFile, AWriterThatFailsChangesNothing) {
         const std::string path = dir.at("frame.raw");
         std::string error;
         if (existing) {
-            ASSERT_TRUE(write_output_file(
+            ASSERT_TRUE(write_output(
                 path, [](std::FILE* stream) { return std::fputs("old", stream) >= 0; }, error));
         }
         const std::set<std::string> entries_before = dir.entries();
 
-        EXPECT_FALSE(write_output_file(path, write_half, error));
+        EXPECT_FALSE(write_output(path, write_half, error));
         EXPECT_EQ(error.compare(0, path.size() + 16, "cannot write '" + path + "':"), 0) << error;
         EXPECT_EQ(dir.entries(), entries_before);
         EXPECT_EQ(file_text(path), existing ? "old" : "<missing>");
     }
 }
 
-TEST(WriteOutputFile, ReplacesARegularFileWholeKeepingItsMode) {
+TEST(OutputFile, ReplacesARegularFileWholeKeepingItsMode) {
     ScratchDir dir;
     const std::string path = dir.at("frame.raw");
     std::FILE* old_file = std::fopen(path.c_str(), "wb");
@@ -263,7 +282,7 @@ TEST(WriteOutputFile, ReplacesARegularFileWholeKeepingItsMode) {
     const ino_t old_inode = lstat_of(path).st_ino;
 
     std::string error;
-    ASSERT_TRUE(write_output_file(path, write_payload, error)) << error;
+    ASSERT_TRUE(write_output(path, write_payload, error)) << error;
     EXPECT_EQ(file_text(path), payload);
     const struct stat after = lstat_of(path);
     EXPECT_NE(after.st_ino, old_inode) << "written in place, not replaced";
@@ -271,32 +290,32 @@ TEST(WriteOutputFile, ReplacesARegularFileWholeKeepingItsMode) {
     EXPECT_EQ(dir.entries(), std::set<std::string>{"frame.raw"});
 }
 
-TEST(WriteOutputFile, WritesThroughASymbolicLinkToARegularFile) {
+TEST(OutputFile, WritesThroughASymbolicLinkToARegularFile) {
     ScratchDir dir;
     ASSERT_EQ(mkdir(dir.at("real").c_str(), 0755), 0);
     std::string error;
-    ASSERT_TRUE(write_output_file(
+    ASSERT_TRUE(write_output(
         dir.at("real/frame.raw"), [](std::FILE* stream) { return std::fputs("old", stream) >= 0; },
         error));
     ASSERT_EQ(symlink("real/frame.raw", dir.at("link").c_str()), 0);
 
-    ASSERT_TRUE(write_output_file(dir.at("link"), write_payload, error)) << error;
+    ASSERT_TRUE(write_output(dir.at("link"), write_payload, error)) << error;
     EXPECT_TRUE(S_ISLNK(lstat_of(dir.at("link")).st_mode)) << "the link was replaced";
     EXPECT_EQ(file_text(dir.at("real/frame.raw")), payload);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"link", "real"}));
 }
 
-TEST(WriteOutputFile, NewFilesGetTheUsualPermissions) {
+TEST(OutputFile, NewFilesGetTheUsualPermissions) {
     ScratchDir dir;
     const mode_t old_mask = umask(022);
     std::string error;
-    const bool written = write_output_file(dir.at("new.raw"), write_payload, error);
+    const bool written = write_output(dir.at("new.raw"), write_payload, error);
     umask(old_mask);
     ASSERT_TRUE(written) << error;
     EXPECT_EQ(lstat_of(dir.at("new.raw")).st_mode & 07777, 0644u);
 }
 
-TEST(WriteOutputFile, APathToAnOwnDescriptorWritesThroughIt) {
+TEST(OutputFile, APathToAnOwnDescriptorWritesThroughIt) {
     ScratchDir dir;
     const std::string redirected = dir.at("redirected");
     const int file = open(redirected.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -306,8 +325,8 @@ TEST(WriteOutputFile, APathToAnOwnDescriptorWritesThroughIt) {
     const ino_t inode = lstat_of(redirected).st_ino;
 
     std::string error;
-    EXPECT_TRUE(write_output_file(own, write_payload, error)) << error;
-    EXPECT_TRUE(write_output_file(dir.at("link"), write_payload, error)) << error;
+    EXPECT_TRUE(write_output(own, write_payload, error)) << error;
+    EXPECT_TRUE(write_output(dir.at("link"), write_payload, error)) << error;
     close(file);
     EXPECT_EQ(file_text(redirected), payload + payload) << "not written at the descriptor";
     EXPECT_EQ(lstat_of(redirected).st_ino, inode);
@@ -315,7 +334,64 @@ TEST(WriteOutputFile, APathToAnOwnDescriptorWritesThroughIt) {
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"link", "redirected"}));
 }
 
-TEST(WriteOutputFile, StandardOutputIsWrittenAndLeftOpen) {
+// A descriptor that a path names is refused before any work when it cannot take output, with
+// what it is open for.
+TEST(OutputFile, SaysWhatADescriptorIsOpenFor) {
+    ScratchDir dir;
+    const std::string file = dir.at("file");
+    std::fclose(std::fopen(file.c_str(), "w"));
+    constexpr int number = 100; // beyond those the test program has open
+    const struct {
+        const char* what;
+        int flags; // -1: closed
+        const char* reason;
+    } cases[] = {
+        {"open for reading", O_RDONLY,
+         "Bad file descriptor: descriptor 100 is open for reading only"},
+        {"closed", -1, "Bad file descriptor: descriptor 100 is not open"},
+        {"open for writing", O_WRONLY, ""},
+        {"open for reading and writing", O_RDWR, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        if (test.flags >= 0) {
+            const int opened = open(file.c_str(), test.flags);
+            ASSERT_GE(opened, 0);
+            ASSERT_EQ(dup2(opened, number), number);
+            close(opened);
+        }
+        for (const std::string path : {"/dev/fd/100", "/proc/self/fd/100"}) {
+            OutputFile output;
+            std::string error;
+            EXPECT_EQ(output.open(path, error), *test.reason == '\0') << path;
+            EXPECT_EQ(error,
+                      *test.reason == '\0' ? "" : "cannot write '" + path + "': " + test.reason);
+        }
+        close(number);
+    }
+}
+
+TEST(OutputFile, RefusesStandardOutputOpenForReading) {
+    ScratchDir dir;
+    std::fclose(std::fopen(dir.at("file").c_str(), "w"));
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int file = open(dir.at("file").c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    dup2(file, STDOUT_FILENO);
+    close(file);
+    std::string error;
+    OutputFile output;
+    const bool opened = output.open("-", error);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error,
+              "cannot write to standard output: Bad file descriptor: standard output is open "
+              "for reading only");
+}
+
+TEST(OutputFile, StandardOutputIsWrittenAndLeftOpen) {
     ScratchDir dir;
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
@@ -324,7 +400,7 @@ TEST(WriteOutputFile, StandardOutputIsWrittenAndLeftOpen) {
     dup2(file, STDOUT_FILENO);
     close(file);
     std::string error;
-    const bool written = write_output_file("-", write_payload, error);
+    const bool written = write_output("-", write_payload, error);
     std::fflush(stdout);
     dup2(saved, STDOUT_FILENO);
     close(saved);
@@ -358,7 +434,7 @@ TEST(OutputFile, TellsWhenTwoPathsLeadToTheSameFile) {
     ASSERT_EQ(mkdir(dir.at("sub").c_str(), 0755), 0);
     ASSERT_EQ(symlink("sub", dir.at("sub-link").c_str()), 0);
     std::string error;
-    ASSERT_TRUE(write_output_file(dir.at("old.raw"), write_payload, error)) << error;
+    ASSERT_TRUE(write_output(dir.at("old.raw"), write_payload, error)) << error;
     ASSERT_EQ(symlink("old.raw", dir.at("old-link").c_str()), 0);
     const struct {
         std::string first, second;
@@ -414,7 +490,7 @@ TEST(OutputFile, WritesEveryNameTheFileSystemTakes) {
         SCOPED_TRACE(length);
         const std::string name(static_cast<size_t>(length), 'n');
         std::string error;
-        EXPECT_TRUE(write_output_file(dir.at(name), write_payload, error)) << error;
+        EXPECT_TRUE(write_output(dir.at(name), write_payload, error)) << error;
         EXPECT_EQ(file_text(dir.at(name)), payload);
         ASSERT_EQ(unlink(dir.at(name).c_str()), 0);
         EXPECT_TRUE(dir.entries().empty()) << "a temporary file stayed";
@@ -427,12 +503,12 @@ TEST(OutputFile, AReplacedFileKeepsItsOwnerAndGroupWherePermitted) {
     ScratchDir dir;
     const std::string path = dir.at("frame.raw");
     std::string error;
-    ASSERT_TRUE(write_output_file(path, write_payload, error)) << error;
+    ASSERT_TRUE(write_output(path, write_payload, error)) << error;
     ASSERT_EQ(chown(path.c_str(), 4321, 5432), 0);
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     ASSERT_EQ(link(path.c_str(), dir.at("hard-link").c_str()), 0);
 
-    ASSERT_TRUE(write_output_file(
+    ASSERT_TRUE(write_output(
         path, [](std::FILE* stream) { return std::fputs("new", stream) >= 0; }, error))
         << error;
     const struct stat after = lstat_of(path);

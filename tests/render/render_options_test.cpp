@@ -57,13 +57,76 @@ TEST(RenderOptions, ReadsTheRangeAndOutputs) {
     EXPECT_EQ(parsed.options.gif_delay_cs, 4);
     EXPECT_TRUE(parsed.options.stream);
     EXPECT_TRUE(parsed.options.stream_y4m);
-    EXPECT_EQ(parsed.options.bits_per_pixel, 8u) << "--gif renders at 8 bits";
 }
 
 TEST(RenderOptions, ReadsTheScale) {
     EXPECT_EQ(parse({}).options.scale, 1);
     EXPECT_EQ(parse({"--scale", "3", "--gif", "a.gif"}).options.scale, 3);
-    EXPECT_EQ(parse({"--scale=8"}).options.scale, 8);
+    EXPECT_EQ(parse({"--scale=8", "--png", "a.png"}).options.scale, 8);
+}
+
+// The depth of the frames that --raw, --png, --stream and --find-frame take: --bpp, whatever
+// else is asked for. A GIF is always 8 bits, and when it is the only output the step draws at 8.
+TEST(RenderOptions, EveryOutputKeepsTheDepthItWasAskedFor) {
+    const struct {
+        std::vector<const char*> args;
+        uint32_t bits, red_mask;
+    } cases[] = {
+        {{"--gif", "a.gif"}, 8, 0xFF0000},
+        {{"--gif", "a.gif", "--bpp", "8"}, 8, 0xFF0000},
+        {{"--gif", "a.gif", "--raw", "a.raw"}, 32, 0xFF0000},
+        {{"--gif", "a.gif", "--png", "a.png"}, 32, 0xFF0000},
+        {{"--gif", "a.gif", "--stream", "raw"}, 32, 0xFF0000},
+        {{"--bpp", "16", "--gif", "a.gif", "--raw", "a.raw"}, 16, 0xF800},
+        {{"--bpp", "16", "--masks", "7C00,3E0,1F", "--gif", "a.gif", "--stream", "y4m"},
+         16,
+         0x7C00},
+        {{"--bpp", "24", "--raw", "a.raw"}, 24, 0xFF0000},
+        {{"--bpp", "16"}, 16, 0xF800}, // no output: a measurement of the step at 16 bits
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine<RenderOptions> parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        EXPECT_EQ(parsed.options.bits_per_pixel, c.bits) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(parsed.options.red_mask, c.red_mask) << c.args[0] << " " << c.args[1];
+    }
+}
+
+// An option that would change nothing with the outputs given is a mistake, named in the line.
+TEST(RenderOptions, RefusesOptionsThatTheOutputsGivenIgnore) {
+    const struct {
+        std::vector<const char*> args;
+        const char* line;
+    } cases[] = {
+        {{"--from", "2", "--frames", "5", "--png", "a.png"},
+         "--from applies only to the animated outputs, --gif and --stream"},
+        {{"--every", "2", "--raw", "a.raw"},
+         "--every applies only to the animated outputs, --gif and --stream"},
+        {{"--every", "2"}, "--every applies only to the animated outputs, --gif and --stream"},
+        {{"--gif-delay", "4", "--stream", "raw"}, "--gif-delay applies only to --gif"},
+        {{"--max-frames", "9", "--png", "a.png"}, "--max-frames applies only to --find-frame"},
+        {{"--frames", "9", "--find-frame", "a.raw"},
+         "--frames does not apply to --find-frame, which looks at frames 1 to --max-frames"},
+        {{"--picture-png", "p.png", "--frames", "9"},
+         "--frames does not apply to --picture-png, which writes the picture, not a frame"},
+        {{"--picture-png", "p.png", "--bpp", "16"},
+         "--bpp does not apply to --picture-png, which writes the picture, not a frame"},
+        {{"--picture-png", "p.png", "--scale", "2"},
+         "--scale does not apply to --picture-png, which writes the picture, not a frame"},
+        {{"--scale", "2"},
+         "--scale applies only to outputs: --raw, --png, --gif, --stream or --find-frame"},
+        {{"--gif", "a.gif", "--masks", "7C00,3E0,1F", "--bpp", "16"},
+         "--masks does not apply to --gif, which is always 8 bits per pixel (its palette is the "
+         "3-3-2 palette); --raw, --png and --stream take frames at --bpp"},
+        {{"--gif", "a.gif", "--bpp", "32"},
+         "--bpp 32 does not apply to --gif, which is always 8 bits per pixel (its palette is the "
+         "3-3-2 palette); --raw, --png and --stream take frames at --bpp"},
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine<RenderOptions> parsed = parse(c.args);
+        EXPECT_FALSE(parsed.ok) << c.line;
+        EXPECT_EQ(parsed.error, c.line);
+    }
 }
 
 TEST(RenderOptions, StreamKeepsTheChosenDepth) {

@@ -1,6 +1,5 @@
 // The renderer's frame decoding, the picture drawn plainly, and PNG output.
 #include "render/frame_image.h"
-#include "render/output_file.h"
 #include "render/png_output.h"
 #include "tests/render/scratch_dir.h"
 
@@ -79,11 +78,11 @@ TEST(WritePng, RoundTripsAnAsymmetricImage) {
     image.rgb.assign(5 * 3 * 3, 0);
     image.rgb[0] = 255;                   // red at the top left
     image.rgb[(2 * 5 + 4) * 3 + 2] = 255; // blue at the bottom right
-    std::string error;
     const std::string path = dir.path + "/image.png";
-    ASSERT_TRUE(write_output_file(
-        path, [&](std::FILE* stream) { return write_png(stream, image); }, error))
-        << error;
+    std::FILE* stream = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(write_png(stream, image));
+    ASSERT_EQ(std::fclose(stream), 0);
     RgbImage back = read_png(path);
     EXPECT_EQ(back.width, 5);
     EXPECT_EQ(back.height, 3);

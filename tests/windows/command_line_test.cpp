@@ -78,6 +78,15 @@ TEST(DecideMode, FirstDecidingByteChoosesTheMode) {
         {"/config", false, SaverMode::settings, nullptr},
         {"/a 1234", true, SaverMode::password_change, "1234"},
         {"/a 1234", false, SaverMode::refused, nullptr},
+        // A number that no window handle has is a bad command line, not another window's.
+        {"/p 4294967295", false, SaverMode::preview, "4294967295"},
+        {"/p 004294967295", false, SaverMode::preview, "004294967295"},
+        {"/p 4294967296", false, SaverMode::refused, nullptr},
+        {"/p 4294968530", false, SaverMode::refused, nullptr}, // 2^32 + 1234
+        {"/l 99999999999999999999999", false, SaverMode::refused, nullptr},
+        {"/c:4294968530", false, SaverMode::refused, nullptr},
+        {"/a 4294968530", true, SaverMode::refused, nullptr},
+        {"/p 1234x4294968530", false, SaverMode::preview, "1234x4294968530"},
     };
     for (const auto& c : cases) {
         ModeRequest request = decide_mode(c.arguments, c.is_win9x);
@@ -89,7 +98,7 @@ TEST(DecideMode, FirstDecidingByteChoosesTheMode) {
     }
 }
 
-TEST(ParseWindowHandle, ReadsLeadingDecimalDigitsWithWrapAround) {
+TEST(ParseWindowHandle, ReadsLeadingDecimalDigitsThatFit32Bits) {
     const struct {
         const char* text;
         uint32_t value;
@@ -97,6 +106,7 @@ TEST(ParseWindowHandle, ReadsLeadingDecimalDigitsWithWrapAround) {
         {"1234", 1234},
         {"4294967295", 0xFFFFFFFFu},
         {"4294967296", 0},
+        {"4294968530", 0}, // never 1234, another window
         {"12ab", 12},
         {":1234", 0},
         {"", 0},

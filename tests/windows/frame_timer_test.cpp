@@ -2,7 +2,7 @@
 // table, whatever the system refuses: every raised timer resolution is lowered once with the
 // period it was raised to, every timer made is killed once, timers run only while the resolution
 // is raised, and never two at once. With the real functions, frames arrive while the timer runs
-// and none after it stopped.
+// and none after it stopped. The callback posts a frame message unless one is pending.
 #include <windows.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "import_patch.h"
 #include "windows/display_state.h"
 #include "windows/frame_cycle.h"
+#include "windows/frame_timer.h"
 
 namespace {
 
@@ -201,6 +202,44 @@ TEST(FrameTimer, FramesArriveWhileTheTimerRunsAndNoneAfterItStopped) {
     EXPECT_EQ(frames_within(window, 500), 0) << "frames after the timer stopped";
 
     DestroyWindow(window);
+}
+
+// The timer's thread posts a frame message unless one is pending.
+class FrameTimerTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        the_display().window = window;
+        the_display().frame_pending.store(0);
+    }
+
+    void TearDown() override {
+        if (window)
+            DestroyWindow(window);
+        the_display().window = nullptr;
+    }
+
+    HWND window = nullptr;
+};
+
+TEST_F(FrameTimerTest, TwoTicksWhileAFrameIsPendingPostOneFrameMessage) {
+    frame_timer_callback(0, 0, 0, 0, 0);
+    frame_timer_callback(0, 0, 0, 0, 0);
+    MSG message;
+    int posted = 0;
+    while (PeekMessageA(&message, window, WM_USER, WM_USER, PM_REMOVE))
+        ++posted;
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(the_display().frame_pending.load(), 1u);
+}
+
+TEST_F(FrameTimerTest, ATickWhosePostFailsLeavesNoFramePendingSoTheNextTickTriesAgain) {
+    DestroyWindow(window);
+    window = nullptr;
+    frame_timer_callback(0, 0, 0, 0, 0);
+    EXPECT_EQ(the_display().frame_pending.load(), 0u);
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "assets/resource_ids.h"
 
@@ -188,15 +190,19 @@ void run_desktop_parent_case(const std::wstring& saver, HBITMAP still,
     check(exit_code == 0, "preview exit code %ld", static_cast<long>(exit_code));
 }
 
-// A handle that names no window: the saver creates nothing and exits with -1.
+// A handle that names no window: the saver creates nothing and exits with -1. So does a number
+// past 32 bits, which no window handle has, rather than being read as the live window it would
+// wrap round to.
 void run_invalid_parent_case(const std::wstring& saver) {
     HWND gone = create_parent(50, 50);
     const std::wstring gone_handle = handle_text(gone);
     DestroyWindow(gone);
-    for (const wchar_t* arguments : {L" /p ", L" /p 0", L" /l "}) {
-        std::wstring line = L"\"" + saver + L"\"" + arguments;
-        if (line.back() == L' ')
-            line += gone_handle;
+    HWND live = create_parent(50, 50);
+    const uint64_t past_32_bits = (uint64_t{1} << 32) + reinterpret_cast<uintptr_t>(live);
+    const std::wstring quoted = L"\"" + saver + L"\"";
+    for (const std::wstring& line :
+         {quoted + L" /p " + gone_handle, quoted + L" /p 0", quoted + L" /l " + gone_handle,
+          quoted + L" /p " + std::to_wstring(past_32_bits)}) {
         StartedProcess saver_process = start_process(saver, line);
         DWORD exit_code = 0;
         check(wait_for_exit(saver_process, saver_exit_timeout_ms, exit_code), "%ls did not end",
@@ -204,6 +210,7 @@ void run_invalid_parent_case(const std::wstring& saver) {
         check(exit_code == 0xFFFFFFFF, "%ls: exit code %ld", line.c_str(),
               static_cast<long>(exit_code));
     }
+    DestroyWindow(live);
 }
 
 } // namespace

@@ -136,6 +136,7 @@ TEST(SaverOptions, NamesTheOptionAtFault) {
         {{"-:"}, "unknown option '-:'"},
         {{"-\x01"}, "unknown option '-\\x01'"},
         {{"-root", "a\nb"}, "unknown option 'a\\x0Ab'"},
+        {{"-root", "a\x9b" "1m\xe2\x80\xae"}, "unknown option 'a\\x9B1m\\u202E'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse(c.arguments).error, c.error);

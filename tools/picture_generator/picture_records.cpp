@@ -1,27 +1,16 @@
 // Turning a finished canvas into the picture's colour records, and those into C++ source.
 #include "tools/picture_generator/picture_records.h"
 
+#include <cstddef>
 #include <cstdio>
 
 std::vector<ColourRecord> collect_records(const PlantCanvas& canvas) {
-    std::vector<ColourRecord> records;
-    for (int y = 0; y < canvas_height; ++y) {
-        for (int x = 0; x < canvas_width; ++x) {
-            const RgbColour colour = canvas.colour(x, y);
-            if (same_colour(colour, black))
-                continue;
-            ColourRecord* record = nullptr;
-            for (ColourRecord& existing : records)
-                if (same_colour(existing.colour, colour))
-                    record = &existing;
-            if (record == nullptr) {
-                records.push_back({colour, {}});
-                record = &records.back();
-            }
-            record->points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
-        }
-    }
-    return records;
+    std::vector<RgbColour> image;
+    image.reserve(static_cast<size_t>(canvas_width) * canvas_height);
+    for (int y = 0; y < canvas_height; ++y)
+        for (int x = 0; x < canvas_width; ++x)
+            image.push_back(canvas.colour(x, y));
+    return collect_colour_records(image);
 }
 
 namespace {

@@ -25,6 +25,28 @@ identify "$work/a.gif" >"$work/identify.txt"
 grep -q '^[^ ]*\[0\] GIF 640x480 ' "$work/identify.txt" || fail "the GIF is not 640x480"
 pass "a GIF of every third frame of 1..30 holds 10 frames"
 
+# A GIF beside outputs at another depth: every output is what it would be alone, at the depth it
+# was asked for; the GIF is at 8 bits, as always.
+# beside_gif "FORMAT" "GIF'S OWN OPTIONS" OUTPUTS...: the OUTPUTS name files "out.*" in $work.
+beside_gif() {
+    local format=$1 gif_format=$2 file every=()
+    shift 2
+    [[ " $* " != *" --stream "* ]] || every=(--every 3)
+    (cd "$work" && "$render" --frames 12 --every 3 $format --gif both.gif "$@" >out.stream &&
+        mkdir alone && cd alone && "$render" --frames 12 --every 3 $gif_format --gif both.gif &&
+        "$render" --frames 12 "${every[@]}" $format "$@" >out.stream) ||
+        fail "$format $*: a render failed"
+    for file in both.gif out.raw out.png out.stream; do
+        [ ! -e "$work/alone/$file" ] || cmp -s "$work/$file" "$work/alone/$file" ||
+            fail "$format --gif with $*: $file differs from a render of it alone"
+    done
+    rm -rf "$work"/both.gif "$work"/out.* "$work/alone"
+}
+beside_gif "--bpp 32" "" --raw out.raw --png out.png
+beside_gif "--bpp 16 --masks 7C00,03E0,001F" "" --stream raw
+beside_gif "--bpp 24 --scale 2" "--scale 2" --raw out.raw --stream y4m
+pass "a GIF beside raw, PNG and stream outputs at 16, 24 and 32 bits leaves each as it is alone"
+
 # --scale K: each K x K block is one colour (averaging the blocks and spreading them again changes
 # nothing) and sampling one pixel per block gives the frame back.
 "$render" --frames 600 --png "$work/x1.png"

@@ -58,6 +58,40 @@ fi
 run --limit 10 --frames "$endless" --raw "$dir/ok.raw" --png "$dir/no-folder/x.png"
 refused "--raw beside a --png in a missing folder" "No such file or directory"
 
+# In a folder with the sticky bit (as /tmp), only the file's owner, the folder's owner or root may
+# replace a file: another user's is refused before any work, even when it is writable, and the
+# other output is not put in place either. Each case: who runs, who owns the file and the folder,
+# whether it may be replaced.
+if [ "$(id -u)" = 0 ]; then
+  while read -r runner file_owner folder_owner allowed; do
+    what="as $runner, a file of $file_owner's in a sticky folder of $folder_owner's"
+    fresh
+    mkdir "$dir/shared"
+    chown "${folder_owner/user/$test_user}" "$dir/shared"
+    chmod 1777 "$dir/shared"
+    echo old >"$dir/shared/frame.raw"
+    chown "${file_owner/user/$test_user}" "$dir/shared/frame.raw"
+    chmod 666 "$dir/shared/frame.raw"
+    before=$(listing)
+    as=()
+    [ "$runner" = root ] || as=(--as-user)
+    if [ "$allowed" = no ]; then
+      run "${as[@]}" --limit 10 --frames "$endless" --png "$dir/shared/new.png" \
+        --raw "$dir/shared/frame.raw"
+      refused "$what" "cannot write '$dir/shared/frame.raw': Operation not permitted: the file belongs to another user, and in the folder '$dir/shared', which has the sticky bit, only its owner may replace it"
+    else
+      run "${as[@]}" --frames 3 --png "$dir/shared/new.png" --raw "$dir/shared/frame.raw"
+      [ "$status" = 0 ] || check_failed "$what: status $status: $err"
+      [ "$(stat -c %s "$dir/shared/frame.raw")" = 1228800 ] || check_failed "$what: not replaced"
+    fi
+  done <<'CASES'
+user root root no
+user root user yes
+user user root yes
+root user user yes
+CASES
+fi
+
 # The same file twice, however it is named, and two outputs on standard output.
 fresh
 echo old >"$dir/a"
@@ -102,29 +136,55 @@ wait "$background" 2>/dev/null
 background=
 refused "--find-frame on an endless FIFO" "holds more than 1228800 bytes"
 
-# A stop signal during a GIF: the old GIF as it was, no temporary file, and the signal's own
-# status. env resets SIGINT, which a shell ignores in its background jobs.
-temporary_gifs() { find "$dir" -name 'anim.gif.*' | wc -l; }
+# A stop signal during a render: the old files as they were, no temporary file, and the signal's
+# own status; every signal whose default ends a process and that tells of no fault (a fault's
+# core dump tells more; SIGPIPE is ignored). env resets each signal, since a shell starts its
+# background jobs with some ignored; core dumps are off for the signals that dump.
+outputs=(anim.gif frame.png frame.raw)
+temporary_files() { find "$dir" -name 'anim.gif.*' -o -name 'frame.png.*' -o -name 'frame.raw.*' | wc -l; }
 # Frames are going into it: the GIF writer has flushed its first buffer.
 temporary_gif_written() { [ -n "$(find "$dir" -name 'anim.gif.*' -size +0)" ]; }
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF IO PWR STKFLT XCPU XFSZ RTMIN RTMAX; do
   fresh
-  echo old >"$dir/anim.gif"
+  for output in "${outputs[@]}"; do echo old >"$dir/$output"; done
   before=$(listing)
-  env --default-signal="$signal" "$render" --frames "$endless" --gif "$dir/anim.gif" \
-    >/dev/null 2>"$work/err" &
+  env --default-signal="$signal" prlimit --core=0 "$render" --frames "$endless" \
+    --gif "$dir/anim.gif" --png "$dir/frame.png" --raw "$dir/frame.raw" >/dev/null 2>"$work/err" &
   background=$!
   wait_until 5 temporary_gif_written ||
     check_failed "SIG$signal: expected frames in a temporary GIF, saw none after 5 s"
-  [ "$(temporary_gifs)" = 1 ] ||
-    check_failed "SIG$signal: expected one temporary GIF beside anim.gif, saw $(temporary_gifs)"
+  [ "$(temporary_files)" = 3 ] ||
+    check_failed "SIG$signal: expected three temporary files, saw $(temporary_files)"
   kill -s "$signal" "$background"
   status=0
   { wait "$background"; } 2>/dev/null || status=$?
   background=
   [ "$status" = $((128 + $(kill -l "$signal"))) ] || check_failed "SIG$signal: status $status"
   [ "$(listing)" = "$before" ] || check_failed "SIG$signal: the folder changed: $(listing)"
+  [ ! -s "$work/err" ] || check_failed "SIG$signal: it printed $(cat "$work/err")"
 done
+
+# The file-size limit (ulimit -f) is a write error like a full disk: one line that names the
+# limit, status 2, the old files as they were; also for standard output.
+fresh
+for output in "${outputs[@]}"; do echo old >"$dir/$output"; done
+before=$(listing)
+limited() {
+  status=0
+  prlimit --fsize=100000 "$render" --frames 3 "$@" >"$work/out" 2>"$work/err" || status=$?
+  err=$(cat "$work/err")
+}
+limited --png "$dir/frame.png" --raw "$dir/frame.raw"
+refused "a file-size limit" "cannot write '$dir/frame.raw': File too large: the limit on the size of a file (ulimit -f) is 100000 bytes"
+limited --png "$dir/frame.png" --stream raw
+refused "a file-size limit on standard output" "cannot write frames to standard output: File too large: the limit on the size of a file (ulimit -f) is 100000 bytes"
+
+# A reader of the stream that goes away early is a write error too (SIGPIPE is ignored).
+status=0
+"$render" --frames "$endless" --png "$dir/frame.png" --stream raw 2>"$work/err" | head -c 1 >/dev/null
+status=${PIPESTATUS[0]}
+err=$(cat "$work/err")
+refused "a stream whose reader went away" "cannot write frames to standard output: Broken pipe"
 
 # Every name the file system takes, up to its limit.
 fresh
@@ -165,6 +225,11 @@ fresh
 before=$(listing)
 run --frames 3 --raw "$dir/no"$'\n\e[31m'"folder/x.raw"
 refused "a path with a newline and an escape" 'no\x0A\x1B[31mfolder/x.raw'
+# And a raw 0x9B (the one-byte ESC [), C1 controls in UTF-8 and a bidirectional override, which
+# would reverse the rest of the line; the folder that is missing is named in the same way.
+run --frames 3 --raw "$dir/no"$'\x9b'"31m"$'\xc2\x9b'"32m"$'\xe2\x80\xae'"folder/x.raw"
+refused "a path with C1 and bidirectional controls" \
+  "the folder '$dir/no\x9B31m\u009B32m\u202Efolder' does not exist"
 
 # Binary output never goes to a terminal, whatever path leads there; script(1) gives the renderer
 # one as standard output.
@@ -196,8 +261,9 @@ err=$(cat "$work/err")
 refused "--find-frame - with standard input closed" \
   "cannot read standard input: Bad file descriptor"
 
-# A count no run can finish: the progress bar says how long it would take.
-script -qec "timeout 2.5 $render --frames $endless --raw /dev/null" "$work/typescript" \
+# A count no run can finish (a run without outputs, which only steps): the progress bar says how
+# long it would take.
+script -qec "timeout 2.5 $render --frames $endless" "$work/typescript" \
   >/dev/null 2>&1
 grep -aq "/$endless frames, [0-9]* years left" "$work/typescript" ||
   check_failed "the progress bar of an endless render: $(tr '\r' '\n' <"$work/typescript" | tail -1)"

@@ -14,8 +14,9 @@ expect_status() { # expected-status description command...
 }
 
 # Bad arguments: status 2 and exactly one line on standard error.
+# Options that the outputs given would ignore are bad arguments too.
 for args in "--frames -3" "--bpp 15" "--masks 1,2" "--nonsense" "--png" "--scale 0" "--scale 9" \
-    "--scale 2x"; do
+    "--scale 2x" "--every 2" "--gif-delay 4" "--max-frames 5" "--scale 2"; do
     # shellcheck disable=SC2086
     expect_status 2 "zafimu-render $args" "$render" $args
     [ "$(wc -l <"$work/stderr")" -eq 1 ] || check_failed "zafimu-render $args: not one line of error"

@@ -120,16 +120,28 @@ check_as() { # WHO: runs every case as root ("root") or as the unprivileged test
   [ "$(ls -A "$dir")" = frame.raw ] || check_failed "$who, an existing file: left $(ls -A "$dir")"
 
   if [ "$who" = user ]; then
-    # Permissions only bite for an unprivileged user.
+    # Permissions only bite for an unprivileged user; the line says which part of the path is why.
     fresh_folder
-    echo old >"$dir/read-only.raw"
-    chown "$owner" "$dir/read-only.raw"
+    for name in read-only.raw writable.raw; do
+      echo old >"$dir/$name"
+      chown "$owner" "$dir/$name"
+    done
     chmod 444 "$dir/read-only.raw"
-    expect_failure "a read-only file" "Permission denied" --raw "$dir/read-only.raw"
+    mkdir "$dir/closed"
+    chmod 700 "$dir/closed" # root's, so the user may not enter it
+    expect_failure "a read-only file" "Permission denied: this user may not write the file" \
+      --raw "$dir/read-only.raw"
+    expect_failure "a file in a folder the user may not enter" \
+      "Permission denied: this user may not enter the folder '$dir/closed'" \
+      --raw "$dir/closed/new.raw"
     chmod 555 "$dir"
-    expect_failure "a file in a read-only folder" "Permission denied" --raw "$dir/read-only.raw"
-    expect_failure "a new file in a read-only folder" "Permission denied" --raw "$dir/new.raw"
+    expect_failure "a writable file in a read-only folder" \
+      "Permission denied: this user may not add files to the folder '$dir', and a file is replaced by a new one made beside it" \
+      --raw "$dir/writable.raw"
+    expect_failure "a new file in a read-only folder" \
+      "Permission denied: this user may not add files to the folder '$dir'$" --raw "$dir/new.raw"
     echo old | cmp -s - "$dir/read-only.raw" || check_failed "$who, the read-only file changed"
+    echo old | cmp -s - "$dir/writable.raw" || check_failed "$who, the writable file changed"
     chmod 755 "$dir"
   fi
 }

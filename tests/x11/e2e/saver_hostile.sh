@@ -134,14 +134,16 @@ lost_connection() {
     done
 }
 
-# Control characters in $XSCREENSAVER_WINDOW are spelled out on the one error line.
+# Control characters in $XSCREENSAVER_WINDOW are spelled out on the one error line: C0, a raw
+# 0x9B, C1 in UTF-8 and a bidirectional override.
 control_characters() {
     start_xvfb 640x480x24
     status=0
-    XSCREENSAVER_WINDOW=$'0x12\n\e[31mred' "$ZAFIMU" -root 2>"$work/err" || status=$?
+    XSCREENSAVER_WINDOW=$'0x12\n\e[31mred\x9b1m\xc2\x9b2m\xe2\x80\xae' "$ZAFIMU" -root 2>"$work/err" ||
+        status=$?
     [ "$status" = 1 ] || fail "a bad XSCREENSAVER_WINDOW gave status $status"
     [ "$(wc -l <"$work/err")" = 1 ] || fail "a bad XSCREENSAVER_WINDOW printed: $(cat -v "$work/err")"
-    grep -qF "'0x12\\x0A\\x1B[31mred'" "$work/err" ||
+    grep -qF "'0x12\\x0A\\x1B[31mred\\x9B1m\\u009B2m\\u202E'" "$work/err" ||
         fail "a bad XSCREENSAVER_WINDOW printed: $(cat -v "$work/err")"
     pass "a bad XSCREENSAVER_WINDOW is one printable line: $(cat "$work/err")"
     xvfb_stop

@@ -52,3 +52,30 @@ lit=$(od -An -v -tu4 -w4 "$work/shown.raw" | awk '$1 % 16777216 != 0 { n++ } END
 [ "$lit" -gt 1000 ] || fail "the reduced frame shows only $lit lit pixels"
 close_window
 pass "a 200x150 window shows all of frame 600 reduced by 4 ($lit lit pixels of 19200)"
+
+# -scale 8 on an 800x600 window holds only the 800x600 pixels that show of the 5120x3840 frame:
+# the memory it maps (its images, shared or not, whether written or not) is at most twice those
+# pixels' bytes above the same saver's at -scale 1.
+mapped_kib() { awk '/^VmSize:/ { print $2 }' "/proc/$1/status"; }
+# window_lit: the window shows particles (its images are made and written).
+window_lit() {
+    "$PROBE" grab "$window" 0 0 800 600 "$work/shown.raw" >/dev/null 2>&1 || return 1
+    [ "$(od -An -v -tu4 -w4 "$work/shown.raw" | awk '$1 % 16777216 != 0 { n++ } END { print n + 0 }')" -gt 500 ]
+}
+declare -A mapped
+open_window 800 600
+for k in 1 8; do
+    "$ZAFIMU" -window-id "$window" -scale "$k" &
+    saver=$!
+    started_pids+=("$saver")
+    wait_until 10 window_lit || fail "-scale $k in 800x600 shows no particles"
+    mapped[$k]=$(mapped_kib "$saver")
+    kill -TERM "$saver"
+    wait_for_exit "$saver" 10
+done
+close_window
+shown_kib=$((800 * 600 * 4 / 1024))
+extra=$((mapped[8] - mapped[1]))
+[ "$extra" -lt $((2 * shown_kib)) ] ||
+    fail "-scale 8 in 800x600 holds $extra KiB more than -scale 1, not under twice the $shown_kib KiB shown"
+pass "-scale 8 in 800x600 holds $extra KiB more than -scale 1 (the shown part: $shown_kib KiB)"

@@ -16,7 +16,7 @@
 #include "import_patch.h"
 #include "windows/animation_window.h"
 #include "windows/display_state.h"
-#include "windows/frame_cycle.h"
+#include "windows/frame_timer.h"
 #include "windows/scale_setting.h"
 
 namespace {
