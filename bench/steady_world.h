@@ -8,9 +8,15 @@
 #include "core/picture.h"
 #include "core/world_setup.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// The frames every benchmark of the step measures: the steady state after the stream has spread.
+constexpr int first_steady_frame = 5000;
+constexpr int last_steady_frame = 6000;
 
 // A world with its own pools; copying one rebases the particle table onto the copy's pools.
 struct OwnWorld {
@@ -70,3 +76,24 @@ inline constexpr Depth depths[] = {
     {"24bpp", 24, 0xFF0000, 0x00FF00, 0x0000FF},
     {"32bpp", 32, 0xFF0000, 0x00FF00, 0x0000FF},
 };
+
+// Times `draw(world)` once per benchmark iteration on a copy of the world after
+// first_steady_frame; after last_steady_frame the copy goes back to it, outside the timed part.
+template <class Draw> void time_steady_frames(benchmark::State& state, Draw&& draw) {
+    const OwnWorld& start = world_at_frame<first_steady_frame>();
+    OwnWorld bench;
+    bench.copy_from(start);
+    int next_frame = first_steady_frame;
+    for (auto _ : state) {
+        if (next_frame == last_steady_frame) {
+            state.PauseTiming();
+            bench.copy_from(start);
+            next_frame = first_steady_frame;
+            state.ResumeTiming();
+        }
+        draw(*bench.world);
+        ++next_frame;
+        benchmark::ClobberMemory();
+    }
+    state.counters["particles"] = bench.world->count;
+}

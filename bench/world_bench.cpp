@@ -17,37 +17,20 @@
 
 namespace {
 
-constexpr int first_frame = 5000;
-constexpr int last_frame = 6000;
-
 using FrameFunction = void (*)(ParticleWorld&, const FrameTarget&, const PixelFormatInfo&);
 
-// One iteration is one frame; after frame `last_frame` the world goes back to `first_frame`
-// outside the timed part.
+// One iteration is one frame of the steady state at the depth.
 void frames(benchmark::State& state, FrameFunction render, const Depth& depth) {
-    const OwnWorld& start = world_at_frame<first_frame>();
-    OwnWorld bench;
-    bench.copy_from(start);
     BenchFrame frame(depth.bits, depth.red, depth.green, depth.blue);
-    int next_frame = first_frame;
-    for (auto _ : state) {
-        if (next_frame == last_frame) {
-            state.PauseTiming();
-            bench.copy_from(start);
-            next_frame = first_frame;
-            state.ResumeTiming();
-        }
-        render(*bench.world, frame.target, frame.format);
-        ++next_frame;
-        benchmark::ClobberMemory();
-    }
-    state.counters["particles"] = bench.world->count;
+    time_steady_frames(state,
+                       [&](ParticleWorld& world) { render(world, frame.target, frame.format); });
 }
 
 // The recorded lines of the same frames, touched in the same order of frames.
 void memory_floor(benchmark::State& state, size_t depth) {
     // Recorded on first use, before any timing.
-    static FrameLines lines(world_at_frame<first_frame>(), last_frame - first_frame);
+    static FrameLines lines(world_at_frame<first_steady_frame>(),
+                            last_steady_frame - first_steady_frame);
     size_t frame = 0;
     uint64_t loaded = 0;
     for (auto _ : state) {

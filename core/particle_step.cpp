@@ -422,10 +422,7 @@ ZAFIMU_ALWAYS_INLINE void common_move(const StepTables& tables, OccupancyGrid& o
 // Line 11's respawn. A move into column 0, column 639, row 0 or row 479 (tested in that order)
 // ends on a start pixel instead, with that pixel's start colour.
 void respawn(OccupancyGrid& occupancy, Particle& p, int x, int y) {
-    const StartPixel& start = x == 0                 ? start_pixels[3]
-                              : x == world_width - 1 ? start_pixels[2]
-                              : y == 0               ? start_pixels[1]
-                                                     : start_pixels[0];
+    const StartPixel& start = respawn_pixel(x, y);
     p.x = start.x;
     p.y = start.y;
     p.red = start.colour.red;
