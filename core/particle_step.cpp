@@ -422,12 +422,7 @@ ZAFIMU_ALWAYS_INLINE void common_move(const StepTables& tables, OccupancyGrid& o
 // Line 11's respawn. A move into column 0, column 639, row 0 or row 479 (tested in that order)
 // ends on a start pixel instead, with that pixel's start colour.
 void respawn(OccupancyGrid& occupancy, Particle& p, int x, int y) {
-    const StartPixel& start = respawn_pixel(x, y);
-    p.x = start.x;
-    p.y = start.y;
-    p.red = start.colour.red;
-    p.green = start.colour.green;
-    p.blue = start.colour.blue;
+    place_on_start_pixel(p, respawn_pixel(x, y));
     ++occupancy[cell_index(p.x, p.y)];
 }
 

@@ -43,12 +43,7 @@ int tie_break_push(ParticleWorld& world) {
 // 11. A move that ends in column 0, column 639, row 0 or row 479 (tested in that order) puts the
 // particle on a start pixel next to the centre, with that pixel's start colour.
 void respawn(Particle& p, int x, int y) {
-    const StartPixel& start = respawn_pixel(x, y);
-    p.x = start.x;
-    p.y = start.y;
-    p.red = start.colour.red;
-    p.green = start.colour.green;
-    p.blue = start.colour.blue;
+    place_on_start_pixel(p, respawn_pixel(x, y));
 }
 
 bool on_border(int x, int y) {

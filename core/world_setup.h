@@ -30,5 +30,15 @@ constexpr const StartPixel& respawn_pixel(int x, int y) {
                                   : start_pixels[0];
 }
 
+// Puts a particle on a start pixel, in that pixel's start colour; its count in the occupancy grid
+// is the caller's to keep.
+inline void place_on_start_pixel(Particle& p, const StartPixel& start) {
+    p.x = start.x;
+    p.y = start.y;
+    p.red = start.colour.red;
+    p.green = start.colour.green;
+    p.blue = start.colour.blue;
+}
+
 // Sets up a world as construction left it. A second call would add on top of the first.
 void setup_world(ParticleWorld& world, ParticlePools& pools, const Picture& picture);
