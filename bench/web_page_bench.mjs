@@ -1,5 +1,5 @@
-// The page's own cost in Debian's chromium at scale 1 (an 800x600 window), 2 (1400x1000) and 4
-// (3840x2160), two figures per frame:
+// The page's own cost in Debian's chromium at scale 1 (an 800x600 window), 2 (1400x1000), 4
+// (3840x2160) and 8 (800x600 again: the middle of the frame shows), two figures per frame:
 // - the page's work: frames 5,001 to 6,000 (the steady state that world_bench measures natively),
 //   each stepped, drawn into the canvas image and put on the canvas, timed in the page by the
 //   measuring hook window.zafimu.measure, which only zafimu-measure.html has;
@@ -26,6 +26,7 @@ const windows = {
   1: { width: 800, height: 600 },
   2: { width: 1400, height: 1000 },
   4: { width: 3840, height: 2160 },
+  8: { width: 800, height: 600 },
 };
 const scales = Object.keys(windows).map(Number);
 const pages = baselinePath ? { baseline: baselinePath, page: pagePath } : { page: pagePath };
