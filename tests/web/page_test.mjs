@@ -587,6 +587,13 @@ describe('pictures', () => {
     );
   }
 
+  // Waits until the page shows frame `frame` of the picture made from the image file `name`, and
+  // checks that it is zafimu-render's frame of that picture, byte for byte.
+  async function expectPictureFrame(page, name, frame, what) {
+    await waitForPictureFrame(page, name, frame);
+    assertSamePixels(await readCanvas(page), renderFrame(frame, 1, image(name)), what);
+  }
+
   function pictureShown(page) {
     return page.evaluate(() => document.documentElement.dataset.picture ?? null);
   }
@@ -647,8 +654,7 @@ describe('pictures', () => {
           base: `${origin}/zafimu.html`,
           expectedRequests: [address],
         });
-        await waitForPictureFrame(page, name, 300);
-        assertSamePixels(await readCanvas(page), renderFrame(300, 1, image(name)), what);
+        await expectPictureFrame(page, name, 300, what);
         await close();
       }
       assert.deepEqual(
@@ -714,12 +720,7 @@ describe('pictures', () => {
       assertSamePixels(await readCanvas(page), renderFrame(60, 1), 'the plant at frame 60');
       // A new picture= in the fragment is loaded at once, and taking it away brings the plant back.
       await setFragment(page, 'picture=/images/landscape.png&frame=60');
-      await waitForPictureFrame(page, 'landscape.png', 60);
-      assertSamePixels(
-        await readCanvas(page),
-        renderFrame(60, 1, image('landscape.png')),
-        'the landscape at frame 60',
-      );
+      await expectPictureFrame(page, 'landscape.png', 60, 'the landscape at frame 60');
       await setFragment(page, 'frame=60');
       await page.waitForFunction(
         () => !document.documentElement.dataset.picture && document.title === 'zafimu: frame 60',
@@ -744,10 +745,10 @@ describe('pictures', () => {
     // Back to a frame it has passed: a new start, with the same picture.
     await page.waitForFunction(() => window.zafimu.frameNumber() > 260, null, { timeout: 30000 });
     await setFragment(page, 'frame=200');
-    await waitForPictureFrame(page, 'night-translucent.png', 200);
-    assertSamePixels(
-      await readCanvas(page),
-      renderFrame(200, 1, image('night-translucent.png')),
+    await expectPictureFrame(
+      page,
+      'night-translucent.png',
+      200,
       'frame 200 of the dropped picture',
     );
     await close();
@@ -757,10 +758,10 @@ describe('pictures', () => {
     const { page, close } = await openPage('?frame=120');
     await waitForFrame(page, 120);
     await choose(page, image('illustration-16-bit.png'));
-    await waitForPictureFrame(page, 'illustration-16-bit.png', 120);
-    assertSamePixels(
-      await readCanvas(page),
-      renderFrame(120, 1, image('illustration-16-bit.png')),
+    await expectPictureFrame(
+      page,
+      'illustration-16-bit.png',
+      120,
       'frame 120 of the chosen picture',
     );
     assert.equal(await page.evaluate(() => document.fullscreenElement), null, 'no full screen');
@@ -816,15 +817,10 @@ describe('pictures', () => {
     const { page, close } = await openPage('?frame=30');
     await waitForFrame(page, 30);
     await choose(page, image('closed-centre.png'));
-    await waitForPictureFrame(page, 'closed-centre.png', 30);
+    await expectPictureFrame(page, 'closed-centre.png', 30, 'frame 30 of the closed centre');
     assert.match(
       await noticeText(page, /closed-centre/),
       /^The picture closed-centre\.png:\n+the white walls close the centre in: the stream never reaches the edge\.$/,
-    );
-    assertSamePixels(
-      await readCanvas(page),
-      renderFrame(30, 1, image('closed-centre.png')),
-      'frame 30 of the closed centre',
     );
     await page.locator('#notice').waitFor({ state: 'hidden', timeout: 15000 });
     await close();
@@ -842,10 +838,10 @@ describe('pictures', () => {
     });
     await waitForFrame(page, 80);
     await choose(page, image('illustration-16-bit.png'));
-    await waitForPictureFrame(page, 'illustration-16-bit.png', 80);
-    assertSamePixels(
-      await readCanvas(page),
-      renderFrame(80, 1, image('illustration-16-bit.png')),
+    await expectPictureFrame(
+      page,
+      'illustration-16-bit.png',
+      80,
       'frame 80 read through a 2D canvas',
     );
     await close();
