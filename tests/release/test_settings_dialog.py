@@ -1,6 +1,7 @@
 """Reads what xscreensaver-settings shows, through its accessibility tree (AT-SPI), and checks
 that it took zafimu's label, description and options from the installed settings description,
-and that it read the options of the programs line into them. Run by pytest from package_test.sh,
+and that it read the options of the programs line into them (the picture's file into its field,
+beside a button that opens a file chooser). Run by pytest from package_test.sh,
 with the settings program running on the same session bus.
 
 Environment: ZAFIMU_XML, the installed settings description; PROGRAMS_LINE, zafimu's line in
@@ -79,6 +80,7 @@ def test_settings_program_shows_zafimu_as_described():
     blurb = normalised(description.findtext("_description"))
     slider = description.find("number")
     booleans = description.findall("boolean")
+    files = description.findall("file")
     words = programs_line.split()
     # The slider's option ("-delay %") and its value on the programs line.
     option = slider.get("arg").split()[0]
@@ -129,4 +131,17 @@ def test_settings_program_shows_zafimu_as_described():
                  f"'{programs_line}', saw it {'' if ticked else 'not '}ticked")
         print(f"ok: the check box '{name}' is {'' if ticked else 'not '}ticked, as the "
               "programs line says")
+    for field in files:
+        name = field.get("_label")
+        option = field.get("arg").split()[0]
+        given = words[words.index(option) + 1] if option in words[:-1] else ""
+        if find(dialog, "label", text=normalised(name)) is None:
+            fail(f"expected a field labelled '{name}' in the settings dialog, saw none")
+        if find(dialog, "text", text=given) is None:
+            texts = [text_of(n) for n in nodes(dialog) if n.getRoleName() == "text"]
+            fail(f"expected a text field holding '{given}' for {option}, saw {texts}")
+        buttons = [n.name for n in nodes(dialog) if n.getRoleName() == "push button"]
+        if not any(b.lower().startswith("browse") for b in buttons):
+            fail(f"expected a Browse button beside '{name}', saw the buttons {buttons}")
+        print(f"ok: the field '{name}' holds '{given}' for {option}, with a Browse button")
 
