@@ -1,7 +1,7 @@
-// What a front end's frame costs at 1x, 2x and 4x through the core's frame pipeline, frames 5,000
-// to 6,000 of the program's own world at 32 bits: the drawing (SteppedFrame: the last frame's lit
-// pixels cleared, then the step) and, enlarged, the shown image brought up to date
-// (ShownFrame::update: the squares of the pixels that changed). The 1x figure is the drawing
+// What a front end's frame costs at 1x, 2x and 4x through the core's frame pipeline, frames 5,001
+// to 6,000 of the program's own world at 32 bits: the drawing (SteppedFrame: the frame cleared,
+// then the step) and, enlarged, the shown image brought up to date (ShownFrame::update: the
+// squares of the pixels that changed). The 1x figure is the drawing
 // alone, as the savers show a 1x frame from its own memory; the difference is the enlargement.
 #include "bench/steady_world.h"
 #include "core/shown_frame.h"
@@ -12,13 +12,7 @@
 
 namespace {
 
-constexpr int first_frame = 5000;
-constexpr int last_frame = 6000;
-
 void enlarged_frame(benchmark::State& state, int multiple) {
-    const OwnWorld& start = world_at_frame<first_frame>();
-    OwnWorld bench;
-    bench.copy_from(start);
     PixelFormatInfo format;
     derive_pixel_format(format, 32, 0xFF0000, 0x00FF00, 0x0000FF);
     SteppedFrame frame(format);
@@ -28,20 +22,11 @@ void enlarged_frame(benchmark::State& state, int multiple) {
     const FrameTarget image_target{
         reinterpret_cast<uint8_t*>(image.data()), shown.image_width() * 4,
         static_cast<uint32_t>(shown.image_width()), static_cast<uint32_t>(shown.image_height())};
-    int next_frame = first_frame;
-    for (auto _ : state) {
-        if (next_frame == last_frame) {
-            state.PauseTiming();
-            bench.copy_from(start);
-            next_frame = first_frame;
-            state.ResumeTiming();
-        }
-        frame.draw(*bench.world);
+    time_steady_frames(state, [&](ParticleWorld& world) {
+        frame.draw(world);
         if (multiple > 1)
             shown.update(frame, image_target);
-        ++next_frame;
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 BENCHMARK_CAPTURE(enlarged_frame, 1x, 1)->Unit(benchmark::kMicrosecond);

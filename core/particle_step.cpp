@@ -1,26 +1,31 @@
 // The per-frame movement rule, made fast. The rule is written plainly, with its lines numbered 1
-// to 12, in core/reference_step.h and .cpp; read it first. This file does the same work in the
-// same order, particle by particle and draw by draw, and every trick says which lines it carries
-// out:
+// to 12, in core/reference_step.h and .cpp; read it first. This file visits the particles in the
+// same order, draws the same bytes and leaves the same world and the same frame, and every trick
+// says which lines it carries out:
 //
 //   line    trick
-//   1, 3    the loop (step_particles): the slot check and the fixed test stay branches
-//   2       pick_up_colour: a select by table (PickUpTable) rather than a branch on "marker?"
-//   4       interior_offsets: cell-index offsets instead of wrapped coordinates; WrappedOffsets
-//           only for the rare particle standing on the border
-//   5       move_particle: h and v from the two diagonals they share
-//   6, 7    move_particle: `pushed` and `tie` as 0/1 masks rather than branches; pair_bits reads
-//           both tie-break bits at once
-//   8       DriftTable: offsets for every flow value, 0 for markers, so the drift has no test
-//   9, 10   TurnedMoves: the signs of (h, v) and the turn bits give the direction and the
-//           target's offsets in one lookup
-//   11      the target's count read directly (no neighbour mask); `moves` adds 0 or 1 to the
-//           counts; the respawn is the one real branch, to the start pixels of set-up
-//   12      the pixel writers: per-channel tables resolved once per frame (PixelWriter), and a
-//           byte swap for the usual 32-bit layout (Xrgb8888Writer)
-//   -       prefetch_cells: asks early for the cells a particle further down will read
+//   1, 3    visit: the slot check, the fixed test and the tests for the common case are branches
+//           that the processor predicts, since the program's walls fill the low slots and its
+//           moving particles the high ones
+//   2       pick_up_colour: a select by table (PickUp) rather than a branch on "marker?"
+//   4, 5    common_push: a particle of threshold 0 two cells or more from the border, as every
+//           moving particle of the program is but a handful, reads its neighbours at fixed cell
+//           offsets; h and v come from the two diagonals they share
+//   6 - 10  StepTables: the push and the drift give the particle's class, and the class and the
+//           cursor give the cursor after the class's draws and the move they choose (OutcomeTable,
+//           made from the random table once per step), so that the cursor's only dependence on
+//           the particle before is one lookup
+//   11      common_move: the target's count read directly; the counts and the packed position
+//           take 0 or 1 times the move; no respawn is possible two cells from the border
+//   4 - 11  any_visit: every other particle (near the border, another threshold, a neighbour
+//           stacked high), the rule as it reads
+//   12      plot_particles: a pass of its own, in the same order, once every particle has moved;
+//           the pixel writers: per-channel tables resolved once per frame (PixelWriter), and a
+//           byte swap for the usual 24- and 32-bit layouts (Rgb888Writer)
+//   -       look_at: finds a particle's cell eight slots before its visit, and asks for the cache
+//           lines the visit will read
 //
-// Sections: pixel writer | neighbourhood | one particle | the loop
+// Sections: record fields | pixel writers | tables | the common visit | any other visit | the loop
 #include "core/particle_step.h"
 
 #include "core/flow_map.h"
@@ -33,10 +38,62 @@
 
 namespace {
 
-// ---- pixel writer ------------------------------------------------------------------------------
+#if defined(__GNUC__)
+#define ZAFIMU_ALWAYS_INLINE inline __attribute__((always_inline))
+#define ZAFIMU_RARE __attribute__((noinline, cold))
+#define ZAFIMU_PREFETCH(address) __builtin_prefetch(address)
+#else
+#define ZAFIMU_ALWAYS_INLINE inline
+#define ZAFIMU_RARE
+#define ZAFIMU_PREFETCH(address) static_cast<void>(address)
+#endif
+
+// ---- record fields -----------------------------------------------------------------------------
+
+// A record's column and row, and its colour fields, are each read and written as one four-byte
+// value, in memory order.
+static_assert(offsetof(Particle, y) == offsetof(Particle, x) + 2, "the row follows the column");
+static_assert(offsetof(Particle, green) == offsetof(Particle, red) + 1 &&
+                  offsetof(Particle, blue) == offsetof(Particle, red) + 2 &&
+                  offsetof(Particle, threshold) == offsetof(Particle, red) + 3,
+              "the colour fields are followed by the threshold");
+
+uint32_t packed_position(int16_t x, int16_t y) {
+    const int16_t coordinates[2] = {x, y};
+    uint32_t position;
+    std::memcpy(&position, coordinates, sizeof position);
+    return position;
+}
+uint32_t position_of(const Particle& p) {
+    uint32_t position;
+    std::memcpy(&position, &p.x, sizeof position);
+    return position;
+}
+
+// Red, green, blue and threshold.
+uint32_t colour_fields(const Particle& p) {
+    uint32_t fields;
+    std::memcpy(&fields, &p.red, sizeof fields);
+    return fields;
+}
+uint8_t threshold_of(uint32_t fields) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &fields, sizeof bytes);
+    return bytes[3];
+}
+
+// ---- pixel writers -----------------------------------------------------------------------------
+
+bool host_is_little_endian() {
+    const uint32_t one = 1;
+    uint8_t first_byte;
+    std::memcpy(&first_byte, &one, 1);
+    return first_byte == 1;
+}
 
 // Line 12. Plots with the format resolved once per frame into per-channel tables, so that a pixel
-// costs three loads and two ORs; the store width is fixed at compile time. Every registered
+// costs three loads and two ORs; the store width is fixed at compile time, and on a little-endian
+// host, where the pixel's bytes lie in the value's order, the store is one copy. Every registered
 // particle stands inside the world, so a target that covers the whole world needs no bounds check.
 template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
   public:
@@ -51,17 +108,21 @@ template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
         }
     }
 
-    void plot(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue) const {
+    void plot(const Particle& p) const {
+        const int32_t x = p.x;
+        const int32_t y = p.y;
         if (CoversWorld)
             assert(x >= 0 && x < world_width && y >= 0 && y < world_height);
         else if (static_cast<uint32_t>(x) >= width_ || static_cast<uint32_t>(y) >= height_)
             return;
         uint8_t* address =
             pixels_ + static_cast<intptr_t>(y) * pitch_ + static_cast<intptr_t>(x) * BytesPerPixel;
-        store_pixel(address, BytesPerPixel, red_bits_[red] | green_bits_[green] | blue_bits_[blue]);
+        const uint32_t value = red_bits_[p.red] | green_bits_[p.green] | blue_bits_[p.blue];
+        if (host_is_little_endian())
+            std::memcpy(address, &value, BytesPerPixel);
+        else
+            store_pixel(address, BytesPerPixel, value);
     }
-
-    void plot(const Particle& p) const { plot(p.x, p.y, p.red, p.green, p.blue); }
 
   private:
     uint8_t* pixels_;
@@ -73,21 +134,16 @@ template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
     uint32_t blue_bits_[256];
 };
 
-// The usual 32-bit layout, masks 0xFF0000, 0x00FF00 and 0x0000FF: stored low byte first, the
-// pixel's bytes are blue, green, red, 0, which is the particle's red, green and blue fields
-// (consecutive bytes) reversed. One load, shift and byte swap make the whole pixel.
-static_assert(offsetof(Particle, green) == offsetof(Particle, red) + 1 &&
-                  offsetof(Particle, blue) == offsetof(Particle, red) + 2 &&
-                  offsetof(Particle, threshold) == offsetof(Particle, red) + 3,
-              "the colour fields are followed by the threshold");
-
-class Xrgb8888Writer {
+// The usual 24- and 32-bit layouts, masks 0xFF0000, 0x00FF00 and 0x0000FF: stored low byte first,
+// the pixel's bytes are blue, green, red (and 0 at 32 bits), which is the particle's red, green and
+// blue fields (consecutive bytes) reversed. A shift and a byte swap make the whole pixel.
+template <uint32_t BytesPerPixel> class Rgb888Writer {
   public:
-    Xrgb8888Writer(const FrameTarget& target, const PixelFormatInfo&)
+    Rgb888Writer(const FrameTarget& target, const PixelFormatInfo&)
         : pixels_(target.pixels), pitch_(target.pitch) {}
 
     static bool suits(const FrameTarget& target, const PixelFormatInfo& format) {
-        return host_is_little_endian() && format.bytes_per_pixel == 4 &&
+        return host_is_little_endian() && format.bytes_per_pixel == BytesPerPixel &&
                format.red_mask == 0xFF0000 && format.green_mask == 0x00FF00 &&
                format.blue_mask == 0x0000FF && target.width >= static_cast<uint32_t>(world_width) &&
                target.height >= static_cast<uint32_t>(world_height);
@@ -96,21 +152,13 @@ class Xrgb8888Writer {
     void plot(const Particle& p) const {
         assert(p.x >= 0 && p.x < world_width && p.y >= 0 && p.y < world_height);
         // red | green << 8 | blue << 16 | threshold << 24 on a little-endian host
-        uint32_t fields;
-        std::memcpy(&fields, &p.red, sizeof fields);
-        const uint32_t pixel = bswap32(fields << 8);
-        std::memcpy(pixels_ + static_cast<intptr_t>(p.y) * pitch_ + static_cast<intptr_t>(p.x) * 4,
-                    &pixel, sizeof pixel);
+        const uint32_t pixel = bswap32(colour_fields(p) << 8);
+        std::memcpy(pixels_ + static_cast<intptr_t>(p.y) * pitch_ +
+                        static_cast<intptr_t>(p.x) * BytesPerPixel,
+                    &pixel, BytesPerPixel);
     }
 
   private:
-    static bool host_is_little_endian() {
-        const uint32_t one = 1;
-        uint8_t first_byte;
-        std::memcpy(&first_byte, &one, 1);
-        return first_byte == 1;
-    }
-
     static uint32_t bswap32(uint32_t value) {
 #if defined(__GNUC__)
         return __builtin_bswap32(value);
@@ -130,17 +178,7 @@ class NullWriter {
     void plot(const Particle&) const {}
 };
 
-// ---- neighbourhood -----------------------------------------------------------------------------
-
-#if defined(__GNUC__)
-#define ZAFIMU_ALWAYS_INLINE inline __attribute__((always_inline))
-#define ZAFIMU_RARE __attribute__((noinline, cold))
-#define ZAFIMU_PREFETCH(address) __builtin_prefetch(address)
-#else
-#define ZAFIMU_ALWAYS_INLINE inline
-#define ZAFIMU_RARE
-#define ZAFIMU_PREFETCH(address) static_cast<void>(address)
-#endif
+// ---- tables ------------------------------------------------------------------------------------
 
 // Line 4. Cell offsets to the eight neighbours, in direction order, of a cell off the border.
 constexpr int interior_offsets[direction_count] = {
@@ -148,8 +186,248 @@ constexpr int interior_offsets[direction_count] = {
     -1, world_height - 1,  world_height,  world_height + 1,
 };
 
-// The same offsets for any cell: the world is a torus for the neighbourhood, so a border cell's
-// neighbours lie on the opposite border.
+// The direction tables' rows: (sign of h + 1) * 3 + sign of v + 1; (0, 0) is no move.
+constexpr int signs_index(int h, int v) {
+    return ((h > 0) - (h < 0) + 1) * 3 + (v > 0) - (v < 0) + 1;
+}
+constexpr int sign_count = 9;
+constexpr int no_signs = signs_index(0, 0);
+
+// A move code: a direction 0 to 7, or this for a particle that stays.
+constexpr uint8_t stays = direction_count;
+
+// Lines 9 and 10. The direction whose offsets have the signs `signs`, turned by the turn byte's
+// lowest two bits: 1 counter-clockwise, 3 clockwise, 0 and 2 not at all; `stays` for no signs.
+constexpr uint8_t turned_move(int signs, int turn_bits) {
+    constexpr int by_signs[sign_count] = {3, 2, 1, 4, 0, 0, 5, 6, 7};
+    constexpr int turn_by_low_bits[4] = {0, direction_count - 1, 0, 1};
+    if (signs == no_signs)
+        return stays;
+    return static_cast<uint8_t>((by_signs[signs] + turn_by_low_bits[turn_bits]) % direction_count);
+}
+
+// Line 8's drift: a direction code's own, and `no_drift` for every other flow value, colour
+// markers included.
+constexpr int no_drift = direction_count;
+constexpr int drift_count = direction_count + 1;
+constexpr int drift_of(int flow_value) {
+    return flow_value < direction_count ? flow_value : no_drift;
+}
+constexpr int drift_dx(int drift) {
+    return drift == no_drift ? 0 : direction_dx[drift];
+}
+constexpr int drift_dy(int drift) {
+    return drift == no_drift ? 0 : direction_dy[drift];
+}
+
+// Lines 5 to 10 in the common case. A particle's class is all that its draws and its move depend
+// on besides the cursor:
+//   0 to 8    a push (h, v) other than (0, 0): the signs of the push plus the drift
+//   9 to 17   a push of (0, 0) on drift 0 to 8: the tie-break draws two bytes first
+constexpr int tie_classes = sign_count;
+constexpr int class_count = sign_count + drift_count;
+
+// The common case's pushes: h + 3 and v + 3 in 0 to 7, as (h + 3) * 8 + v + 3. Only the signs
+// after the drift count, so this covers every push but those next to a stack of particles.
+constexpr unsigned push_range = 8;
+constexpr int push_offset = 3;
+constexpr int class_of_push(int drift, unsigned push_index) {
+    const int h = static_cast<int>(push_index / push_range) - push_offset;
+    const int v = static_cast<int>(push_index % push_range) - push_offset;
+    return h == 0 && v == 0 ? tie_classes + drift
+                            : signs_index(h + drift_dx(drift), v + drift_dy(drift));
+}
+
+// Lines 7 to 10 for every class at every cursor position of one random table, as the cursor after
+// the class's draws, the move they choose and the cell offset to its target (0 for `stays`), in
+// arrays of their own so that each is one load without unpacking. A class's outcomes form a row of
+// `row_length`, indexed by the cursor.
+class OutcomeTable {
+  public:
+    static constexpr int row_length = 256;
+
+    explicit OutcomeTable(const RandomTable& bytes) {
+        // What each class draws by the lowest bits of the bytes at the cursor: the turn bits, or
+        // the two tie-break bits and the turn bits after them.
+        Draws by_signs[sign_count][4];
+        for (int signs = 0; signs < sign_count; ++signs)
+            for (int turn_bits = 0; turn_bits < 4; ++turn_bits)
+                by_signs[signs][turn_bits] = {static_cast<uint8_t>(signs == no_signs ? 0 : 1),
+                                              turned_move(signs, turn_bits)};
+        Draws by_tie[drift_count][4][4];
+        for (int drift = 0; drift < drift_count; ++drift)
+            for (int tie_bits = 0; tie_bits < 4; ++tie_bits) {
+                // Line 7: odd +1, even -1, for h and then v.
+                const int h = (tie_bits >> 1) * 2 - 1;
+                const int v = (tie_bits & 1) * 2 - 1;
+                const int signs = signs_index(h + drift_dx(drift), v + drift_dy(drift));
+                for (int turn_bits = 0; turn_bits < 4; ++turn_bits)
+                    by_tie[drift][tie_bits][turn_bits] = {
+                        static_cast<uint8_t>(signs == no_signs ? 2 : 3),
+                        turned_move(signs, turn_bits)};
+            }
+        for (int cursor = 0; cursor < 256; ++cursor) {
+            const int first = bytes[cursor];
+            const int second = bytes[(cursor + 1) % 256];
+            const int third = bytes[(cursor + 2) % 256];
+            for (int signs = 0; signs < sign_count; ++signs)
+                set(signs, cursor, by_signs[signs][first & 3]);
+            const int tie_bits = (first & 1) << 1 | (second & 1);
+            for (int drift = 0; drift < drift_count; ++drift)
+                set(tie_classes + drift, cursor, by_tie[drift][tie_bits][third & 3]);
+        }
+    }
+
+    uint8_t next_cursor[class_count * row_length];
+    uint8_t move[class_count * row_length];
+    uint8_t stays_put[class_count * row_length]; // 1 for `stays`, which is never made, else 0
+    int16_t cell_offset[class_count * row_length];
+
+  private:
+    struct Draws {
+        uint8_t count;
+        uint8_t move;
+    };
+
+    void set(int class_index, int cursor, Draws draws) {
+        const int at = class_index * row_length + cursor;
+        next_cursor[at] = static_cast<uint8_t>(cursor + draws.count);
+        move[at] = draws.move;
+        stays_put[at] = draws.move == stays ? 1 : 0;
+        cell_offset[at] =
+            static_cast<int16_t>(draws.move == stays ? 0 : interior_offsets[draws.move]);
+    }
+};
+
+// Line 2. The colour a particle takes on a flow value, as its record's colour fields: a marker's
+// colour with a mask that keeps only the threshold, and for any other value a mask that keeps all
+// four.
+struct PickUp {
+    uint8_t keep[4];
+    uint8_t colour[4];
+};
+
+// Every table a visit reads, side by side in the step's own memory so that no table takes a
+// register of its own.
+class StepTables {
+  public:
+    explicit StepTables(const RandomTable& bytes) : outcomes_(bytes) {
+        for (int value = 0; value < 256; ++value) {
+            const bool marker = value >= first_marker_value;
+            const RgbColour colour =
+                marker ? marker_palette[entry_for_marker(static_cast<uint8_t>(value))]
+                       : RgbColour{0, 0, 0};
+            const uint8_t keep = marker ? 0 : 0xFF;
+            pick_up_[value] = {{keep, keep, keep, 0xFF},
+                               {colour.red, colour.green, colour.blue, 0}};
+            classes_row_[value] = static_cast<uint16_t>(drift_of(value) * push_range * push_range);
+        }
+        for (int drift = 0; drift < drift_count; ++drift)
+            for (unsigned index = 0; index < push_range * push_range; ++index)
+                classes_[drift * push_range * push_range + index] =
+                    static_cast<uint16_t>(class_of_push(drift, index) * OutcomeTable::row_length);
+        constexpr int16_t anywhere = 100;
+        for (int d = 0; d < direction_count; ++d)
+            position_steps_[d] = packed_position(static_cast<int16_t>(anywhere + direction_dx[d]),
+                                                 static_cast<int16_t>(anywhere + direction_dy[d])) -
+                                 packed_position(anywhere, anywhere);
+        position_steps_[stays] = 0;
+    }
+
+    const PickUp& pick_up(uint8_t flow_value) const { return pick_up_[flow_value]; }
+
+    // Lines 6 to 10 for threshold 0: where the outcomes of the class of a push on a flow value
+    // start.
+    unsigned outcomes_row(uint8_t flow_value, unsigned push_index) const {
+        return classes_[size_t{classes_row_[size_t{flow_value}]} + push_index];
+    }
+
+    const OutcomeTable& outcomes() const { return outcomes_; }
+
+    // What a move adds to the packed position: exact in either byte order while both coordinates
+    // stay within 0 to 32767, as they do inside the world.
+    uint32_t position_step(uint8_t move) const { return position_steps_[move]; }
+
+  private:
+    PickUp pick_up_[256];
+    uint16_t classes_row_[256]; // by flow value: where its drift's classes start in `classes_`
+    uint16_t classes_[drift_count * push_range * push_range]; // where each class's outcomes start
+    uint32_t position_steps_[direction_count + 1];
+    OutcomeTable outcomes_;
+};
+
+// Whether a particle stands on a marker changes from one particle to the next, so the pick-up is
+// a select by table rather than a branch. Returns the record's colour fields after it.
+ZAFIMU_ALWAYS_INLINE uint32_t pick_up_colour(const PickUp& pick_up, Particle& p) {
+    uint32_t colour, keep;
+    std::memcpy(&colour, pick_up.colour, sizeof colour);
+    std::memcpy(&keep, pick_up.keep, sizeof keep);
+    const uint32_t fields = (colour_fields(p) & keep) | colour;
+    std::memcpy(&p.red, &fields, sizeof fields);
+    return fields;
+}
+
+// ---- the common visit --------------------------------------------------------------------------
+
+// Two cells or more from the border, so that neither the neighbourhood nor a move reaches it.
+// Unsigned comparisons, so that each side is one test.
+constexpr bool is_inner(int x, int y) {
+    return static_cast<unsigned>(x - 2) < static_cast<unsigned>(world_width - 4) &&
+           static_cast<unsigned>(y - 2) < static_cast<unsigned>(world_height - 4);
+}
+
+// Lines 4 and 5 for a particle on an inner cell: false next to a stack of particles, where its
+// push lies outside the common case; otherwise true, with its push as an index of the common case.
+// The push points away from the more crowded side: the left column minus the right column, the
+// upper row minus the lower row; corner neighbours count in both.
+ZAFIMU_ALWAYS_INLINE bool common_push(const OccupancyGrid& occupancy, intptr_t cell,
+                                      unsigned& push_index) {
+    const uint16_t* around = occupancy + cell;
+    const int c0 = around[interior_offsets[0]], c1 = around[interior_offsets[1]],
+              c2 = around[interior_offsets[2]], c3 = around[interior_offsets[3]],
+              c4 = around[interior_offsets[4]], c5 = around[interior_offsets[5]],
+              c6 = around[interior_offsets[6]], c7 = around[interior_offsets[7]];
+    const int rising_diagonal = c1 - c5;  // lower left minus upper right
+    const int falling_diagonal = c3 - c7; // upper left minus lower right
+    const auto h_index =
+        static_cast<unsigned>(falling_diagonal + rising_diagonal + c2 - c6 + push_offset);
+    const auto v_index =
+        static_cast<unsigned>(falling_diagonal - rising_diagonal + c4 - c0 + push_offset);
+    push_index = h_index * push_range + v_index;
+    return (h_index | v_index) < push_range;
+}
+
+// Line 11 for the outcome a common visit drew. A target is occupied exactly when its count is not
+// 0. Two cells from the border, no target lies on it, so there is no respawn.
+//
+// Whether a particle finds its target free changes from one particle to the next, so the move is
+// one of 0 or 1 cells, added to the counts and the position where they lie.
+ZAFIMU_ALWAYS_INLINE void common_move(const StepTables& tables, OccupancyGrid& occupancy,
+                                      Particle& p, intptr_t cell, unsigned outcome) {
+    const uint8_t move = tables.outcomes().move[outcome];
+    const intptr_t target = cell + tables.outcomes().cell_offset[outcome];
+    const int32_t target_count = occupancy[target];
+    // All ones when the move is made, 0 when not.
+    const int32_t made =
+        (static_cast<int32_t>(target_count | tables.outcomes().stays_put[outcome]) - 1) >> 31;
+    occupancy[cell] = static_cast<uint16_t>(occupancy[cell] + made);
+    occupancy[target] = static_cast<uint16_t>(occupancy[target] - made);
+    const uint32_t position =
+        position_of(p) + (tables.position_step(move) & static_cast<uint32_t>(made));
+    std::memcpy(&p.x, &position, sizeof position);
+}
+
+// ---- any other visit ---------------------------------------------------------------------------
+
+// Line 11's respawn. A move into column 0, column 639, row 0 or row 479 (tested in that order)
+// ends on a start pixel instead, with that pixel's start colour.
+void respawn(OccupancyGrid& occupancy, Particle& p, int x, int y) {
+    place_on_start_pixel(p, respawn_pixel(x, y));
+    ++occupancy[cell_index(p.x, p.y)];
+}
+
+// Line 4 for any cell: the world is a torus for the neighbourhood, so a border cell's neighbours
+// lie on the opposite border.
 struct WrappedOffsets {
     int offset[direction_count];
 
@@ -169,247 +447,146 @@ struct WrappedOffsets {
     }
 };
 
-// Unsigned comparisons, so that each side is one test.
-constexpr bool is_interior(int x, int y) {
-    return static_cast<unsigned>(x - 1) < static_cast<unsigned>(world_width - 2) &&
-           static_cast<unsigned>(y - 1) < static_cast<unsigned>(world_height - 2);
-}
-
-// Rows of the direction table: (sign h + 1) * 3 + sign v + 1; (0, 0) is no move.
-constexpr int signs_index(int h, int v) {
-    return ((h > 0) - (h < 0) + 1) * 3 + (v > 0) - (v < 0) + 1;
-}
-constexpr int no_signs = signs_index(0, 0);
-
-// Line 8. Drift by flow value: a direction code's offsets, and nothing for a colour marker or any
-// other value, so that the drift needs no test of its own.
-struct DriftTable {
-    int8_t dx[256] = {};
-    int8_t dy[256] = {};
-    constexpr DriftTable() {
-        for (int d = 0; d < direction_count; ++d) {
-            dx[d] = direction_dx[d];
-            dy[d] = direction_dy[d];
-        }
-    }
-};
-// A move: its direction, that direction's offsets and the cell offset to the target of a
-// particle off the border.
-struct Move {
-    int32_t cell_offset;
-    int8_t dx;
-    int8_t dy;
-    uint8_t direction;
-};
-// Lines 9 and 10. The move by the signs of (h, v), as their signs_index, and by the lowest two bits
-// of the turn byte: the direction whose offsets have those signs, turned by 1 counter-clockwise, by
-// 3 clockwise, and kept by 0 and 2. (0, 0) has no direction; its row holds a move that is looked up
-// but never made.
-struct TurnedMoves {
-    Move table[9][4] = {};
-    constexpr TurnedMoves() {
-        constexpr int by_signs[9] = {3, 2, 1, 4, 0, 0, 5, 6, 7};
-        constexpr int turn_by_low_bits[4] = {0, direction_count - 1, 0, 1};
-        for (int signs = 0; signs < 9; ++signs)
-            for (int bits = 0; bits < 4; ++bits) {
-                const int d = signs == no_signs
-                                  ? 0
-                                  : (by_signs[signs] + turn_by_low_bits[bits]) % direction_count;
-                table[signs][bits] = {interior_offsets[d], direction_dx[d], direction_dy[d],
-                                      static_cast<uint8_t>(d)};
-            }
-    }
-};
-// The step's fixed lookup tables side by side.
-struct StepTables {
-    DriftTable drift;
-    TurnedMoves turned_move;
-};
-constexpr StepTables tables;
-
-// Line 2. The colour a particle takes on each flow value, as the four bytes red, green, blue and
-// threshold of its record: a marker's colour with a mask that keeps only the threshold, and for
-// any other value a mask that keeps all four.
-struct PickUpTable {
-    uint8_t colour[256][4] = {};
-    uint8_t keep[256][4] = {};
-    explicit PickUpTable(const MarkerPalette& palette) {
-        for (int value = 0; value < 256; ++value) {
-            const bool marker = value >= first_marker_value;
-            if (marker) {
-                const RgbColour& c = palette[entry_for_marker(static_cast<uint8_t>(value))];
-                colour[value][0] = c.red;
-                colour[value][1] = c.green;
-                colour[value][2] = c.blue;
-            }
-            for (int byte = 0; byte < 4; ++byte)
-                keep[value][byte] = marker && byte < 3 ? 0 : 0xFF;
-        }
-    }
-};
-
-// Whether a particle stands on a marker changes from one particle to the next, so the pick-up is
-// a select by table rather than a branch.
-ZAFIMU_ALWAYS_INLINE void pick_up_colour(const PickUpTable& pick_up, Particle& p,
-                                         uint8_t flow_value) {
-    uint32_t fields, colour, keep;
-    std::memcpy(&fields, &p.red, sizeof fields);
-    std::memcpy(&colour, pick_up.colour[flow_value], sizeof colour);
-    std::memcpy(&keep, pick_up.keep[flow_value], sizeof keep);
-    fields = (fields & keep) | colour;
-    std::memcpy(&p.red, &fields, sizeof fields);
-}
-
-// Line 11's respawn. A move into column 0, column 639, row 0 or row 479 (tested in that order)
-// ends on a start pixel instead, with that pixel's start colour.
-ZAFIMU_RARE void respawn(OccupancyGrid& occupancy, Particle& p, int x, int y) {
-    const StartPixel& start = x == 0                 ? start_pixels[3]
-                              : x == world_width - 1 ? start_pixels[2]
-                              : y == 0               ? start_pixels[1]
-                                                     : start_pixels[0];
-    p.x = start.x;
-    p.y = start.y;
-    p.red = start.colour.red;
-    p.green = start.colour.green;
-    p.blue = start.colour.blue;
-    ++occupancy[cell_index(p.x, p.y)];
-}
-
-// ---- one particle ------------------------------------------------------------------------------
-
-// Random draws with the cursor kept in a register for the whole step.
-struct RandomDraws {
-    const RandomTable& bytes;
-    // For each cursor position, the lowest bits of the byte there (bit 1) and of the next one
-    // (bit 0): a whole tie-break in one read.
-    const uint8_t (&pair_bits)[256];
-    uint8_t cursor;
-};
-
-void fill_pair_bits(const RandomTable& bytes, uint8_t (&pair_bits)[256]) {
-    for (int i = 0; i < 256; ++i)
-        pair_bits[i] = static_cast<uint8_t>((bytes[i] & 1) << 1 | (bytes[(i + 1) % 256] & 1));
-}
-
-// Lines 4 to 11 for one particle that is not fixed. `flow_value` is its cell's flow byte;
-// `offsets` lead to its neighbours. A target is occupied exactly when its count, read before the
-// move, is not 0, so the count stands in for the neighbour mask.
-//
-// In a packed stream, whether a particle draws a tie-break, finds a direction and finds its
-// target free changes from one particle to the next, so these are values and selects rather than
-// branches, and the move adds 0 or 1 to the counts; only the rare respawn is a branch.
-template <bool Wrapping>
-ZAFIMU_ALWAYS_INLINE void move_particle(OccupancyGrid& occupancy, Particle& p, intptr_t cell,
-                                        uint8_t flow_value, const int (&offsets)[direction_count],
-                                        RandomDraws& random) {
-    // Lines 4 and 5. The push points away from the more crowded side: the left column minus the
-    // right column, the upper row minus the lower row. Corner neighbours count in both.
-    const uint16_t* around = occupancy + cell;
-    const int c0 = around[offsets[0]], c1 = around[offsets[1]], c2 = around[offsets[2]],
-              c3 = around[offsets[3]], c4 = around[offsets[4]], c5 = around[offsets[5]],
-              c6 = around[offsets[6]], c7 = around[offsets[7]];
-    const int rising_diagonal = c1 - c5;  // lower left minus upper right
-    const int falling_diagonal = c3 - c7; // upper left minus lower right
-    int h = falling_diagonal + rising_diagonal + c2 - c6;
-    int v = falling_diagonal - rising_diagonal + c4 - c0;
-
-    // Lines 6 to 8. Too few neighbours to push: only the drift moves the particle, and nothing is
-    // drawn. Every moving particle of the program has threshold 0, which any crowd reaches.
-    int pushed = 1;
-    if (p.threshold != 0)
-        pushed = c0 + c1 + c2 + c3 + c4 + c5 + c6 + c7 >= p.threshold;
-    const int tie = pushed & ((h | v) == 0);
-    const int pair = random.pair_bits[random.cursor];
-    h = (h & -pushed) + tie * ((pair >> 1) * 2 - 1) + tables.drift.dx[flow_value];
-    v = (v & -pushed) + tie * ((pair & 1) * 2 - 1) + tables.drift.dy[flow_value];
-    random.cursor = static_cast<uint8_t>(random.cursor + tie * 2);
-    const int signs = signs_index(h, v);
-
-    // Lines 9 and 10: the turn byte is read always but counted only when there is a direction.
-    const int heads = signs != no_signs; // if not, it stays and draws nothing more
-    const Move& move = tables.turned_move.table[signs][random.bytes[random.cursor] & 3];
-    random.cursor = static_cast<uint8_t>(random.cursor + heads);
-    const intptr_t target = cell + (Wrapping ? offsets[move.direction] : move.cell_offset);
-    const int moves = heads & (occupancy[target] == 0);
-
-    // Line 11.
-    int x = p.x + move.dx;
-    int y = p.y + move.dy;
-    if (Wrapping) {
-        x = x < 0 ? world_width - 1 : (x == world_width ? 0 : x);
-        y = y < 0 ? world_height - 1 : (y == world_height ? 0 : y);
-    }
-    if ((moves & !is_interior(x, y)) != 0) {
-        --occupancy[cell];
-        respawn(occupancy, p, x, y);
-        return;
-    }
-    occupancy[cell] = static_cast<uint16_t>(occupancy[cell] - moves);
-    occupancy[target] = static_cast<uint16_t>(occupancy[target] + moves);
-    p.x = static_cast<int16_t>(p.x + ((x - p.x) & -moves));
-    p.y = static_cast<int16_t>(p.y + ((y - p.y) & -moves));
-}
-
-// Particles standing on a border cell, which only a direct placement can produce.
-ZAFIMU_RARE void move_particle_on_border(OccupancyGrid& occupancy, Particle& p, intptr_t cell,
-                                         uint8_t flow_value, RandomDraws& random) {
+// Lines 4 to 11 for a particle that is not fixed, wherever it stands and whatever its threshold
+// and its neighbours' counts: the few that the common visit leaves. Returns the cursor after its
+// draws.
+ZAFIMU_RARE unsigned any_visit(OccupancyGrid& occupancy, Particle& p, intptr_t cell,
+                               uint8_t flow_value, const RandomTable& bytes, unsigned cursor) {
+    const auto draw = [&] { return bytes[cursor++ % 256]; };
     const WrappedOffsets wrapped(p.x, p.y);
-    move_particle<true>(occupancy, p, cell, flow_value, wrapped.offset, random);
+    int c[direction_count];
+    int crowd = 0;
+    for (int d = 0; d < direction_count; ++d) {
+        c[d] = occupancy[cell + wrapped.offset[d]];
+        crowd += c[d];
+    }
+    int h = (c[1] + c[2] + c[3]) - (c[5] + c[6] + c[7]);
+    int v = (c[3] + c[4] + c[5]) - (c[0] + c[1] + c[7]);
+    if (crowd < p.threshold) { // line 6
+        h = 0;
+        v = 0;
+    } else if (h == 0 && v == 0) { // line 7
+        h = (draw() & 1) != 0 ? 1 : -1;
+        v = (draw() & 1) != 0 ? 1 : -1;
+    }
+    const int drift = drift_of(flow_value); // line 8
+    const int signs = signs_index(h + drift_dx(drift), v + drift_dy(drift));
+    if (signs == no_signs) // line 9
+        return cursor % 256;
+    const uint8_t d = turned_move(signs, draw() & 3); // line 10
+    if (c[d] != 0)                                    // line 11
+        return cursor % 256;
+    --occupancy[cell];
+    int x = p.x + direction_dx[d];
+    int y = p.y + direction_dy[d];
+    x = x < 0 ? world_width - 1 : (x == world_width ? 0 : x);
+    y = y < 0 ? world_height - 1 : (y == world_height ? 0 : y);
+    if (x == 0 || x == world_width - 1 || y == 0 || y == world_height - 1) {
+        respawn(occupancy, p, x, y);
+    } else {
+        p.x = static_cast<int16_t>(x);
+        p.y = static_cast<int16_t>(y);
+        ++occupancy[cell + wrapped.offset[d]];
+    }
+    return cursor % 256;
 }
 
 // ---- the loop ----------------------------------------------------------------------------------
 
-// How many slots ahead the step asks for the cells it will read. A particle does not move before
-// its own visit, so where it stands now is where its visit will look.
-constexpr int32_t prefetch_distance = 8;
+// How many slots ahead of its visit a particle's cell is found and its cache lines asked for. A
+// particle does not move before its own visit, so where it stands then is where its visit will
+// look.
+constexpr int32_t look_ahead = 8;
 
-// Asks for the cache lines of a particle's flow byte and of its column and the two beside it
-// around its row. The addresses are only computed, never read, so they are worked out as
-// integers.
-ZAFIMU_ALWAYS_INLINE void prefetch_cells(const ParticleWorld& world, const Particle& p) {
-    const auto cell = static_cast<uintptr_t>(cell_index(p.x, p.y));
-    constexpr uintptr_t column_bytes = world_height * sizeof(uint16_t);
-    const uintptr_t above =
-        reinterpret_cast<uintptr_t>(world.occupancy) + (cell - 1) * sizeof(uint16_t);
-    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(above - column_bytes));
-    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(above));
-    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(above + column_bytes));
-    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(world.flow) + cell));
+// The cell of the particle in slot i if it lies two cells or more from the border, else -1; and
+// a request for the cache lines of its flow byte and of its column and the two beside it around
+// its row. The addresses are only computed, never read, so they are worked out as integers.
+ZAFIMU_ALWAYS_INLINE intptr_t look_at(const ParticleWorld& world, int32_t i) {
+    const Particle& p = *world.slots[i];
+    const intptr_t cell = cell_index(p.x, p.y);
+    const auto occupancy = reinterpret_cast<uintptr_t>(world.occupancy);
+    const auto at = static_cast<uintptr_t>(cell);
+    constexpr uintptr_t column = world_height * sizeof(uint16_t);
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(occupancy + at * 2 - column - 2));
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(occupancy + at * 2 - 2));
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(occupancy + at * 2 + column - 2));
+    ZAFIMU_PREFETCH(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(world.flow) + at));
+    return is_inner(p.x, p.y) ? cell : -1;
 }
 
-template <class Writer> void step_particles(ParticleWorld& world, const Writer& writer) {
-    OccupancyGrid& occupancy = world.occupancy;
-    const FlowMap& flow = world.flow;
-    uint8_t pair_bits[256];
-    fill_pair_bits(world.random_bytes, pair_bits);
-    RandomDraws random{world.random_bytes, pair_bits, world.random_cursor};
-    static const PickUpTable pick_up(marker_palette);
+// Lines 2 to 11 for a particle within two cells of the border.
+ZAFIMU_RARE unsigned visit_near_border(ParticleWorld& world, Particle& p, const StepTables& tables,
+                                       unsigned cursor) {
+    const intptr_t cell = cell_index(p.x, p.y);
+    const uint8_t flow_value = world.flow[cell];
+    // Line 2, and line 3: a fixed particle goes straight to its plot.
+    if (threshold_of(pick_up_colour(tables.pick_up(flow_value), p)) == fixed_threshold)
+        return cursor;
+    return any_visit(world.occupancy, p, cell, flow_value, world.random_bytes, cursor);
+}
 
-    for (int32_t i = world.count - 1; i >= 0; --i) {
-        if (i >= prefetch_distance)
-            prefetch_cells(world, *world.slots[i - prefetch_distance]);
-        Particle& p = *world.slots[i];
-        if (p.slot != i) // line 1
-            continue;
-        const intptr_t cell = cell_index(p.x, p.y);
-        const uint8_t flow_value = flow[cell];
-        pick_up_colour(pick_up, p, flow_value); // line 2
-        if (p.threshold != fixed_threshold) {   // line 3
-            if (is_interior(p.x, p.y))
-                move_particle<false>(occupancy, p, cell, flow_value, interior_offsets, random);
-            else
-                move_particle_on_border(occupancy, p, cell, flow_value, random);
-        }
-        writer.plot(p); // line 12
+// Lines 1 to 11 for the particle in slot i, whose cell look_at found; returns the cursor after its
+// draws. Taking the cell from there, rather than from the particle's record, shortens the chain of
+// loads that each visit waits on.
+ZAFIMU_ALWAYS_INLINE unsigned visit(ParticleWorld& world, int32_t i, intptr_t cell,
+                                    const StepTables& tables, unsigned cursor) {
+    Particle& p = *world.slots[i];
+    if (p.slot != i) // line 1
+        return cursor;
+    if (cell < 0)
+        return visit_near_border(world, p, tables, cursor);
+    const uint8_t flow_value = world.flow[cell];
+    const uint8_t threshold = threshold_of(pick_up_colour(tables.pick_up(flow_value), p)); // 2
+    unsigned push_index;
+    if (threshold == 0 && common_push(world.occupancy, cell, push_index)) {
+        // The whole random part of the visit, and the cursor's only dependence on the particle
+        // before.
+        const unsigned outcome = tables.outcomes_row(flow_value, push_index) + cursor;
+        common_move(tables, world.occupancy, p, cell, outcome);
+        return tables.outcomes().next_cursor[outcome];
     }
-    world.random_cursor = random.cursor;
+    if (threshold == fixed_threshold) // line 3
+        return cursor;
+    return any_visit(world.occupancy, p, cell, flow_value, world.random_bytes, cursor);
+}
+
+// Lines 1 to 11 for every particle. The cells looked at ahead wait in a ring, each until its visit.
+void move_particles(ParticleWorld& world) {
+    const StepTables tables(world.random_bytes);
+    unsigned cursor = world.random_cursor;
+    intptr_t cells[look_ahead];
+    const auto ring = [](int32_t slot) { return static_cast<uint32_t>(slot) % look_ahead; };
+    const int32_t count = world.count;
+    int32_t i = count - 1;
+    for (int32_t j = i; j >= 0 && j > i - look_ahead; --j)
+        cells[ring(j)] = look_at(world, j);
+    for (; i >= look_ahead; --i) {
+        const intptr_t cell = cells[ring(i)];
+        cells[ring(i)] = look_at(world, i - look_ahead); // the same place in the ring
+        cursor = visit(world, i, cell, tables, cursor);
+    }
+    for (; i >= 0; --i)
+        cursor = visit(world, i, cells[ring(i)], tables, cursor);
+    world.random_cursor = static_cast<uint8_t>(cursor);
+}
+
+// Line 12 for every particle, in the same order, once all have moved: a particle's place and
+// colour do not change after its own visit, so the frame is the one that plotting each particle
+// right after its visit would leave.
+template <class Writer> void plot_particles(const ParticleWorld& world, const Writer& writer) {
+    for (int32_t i = world.count - 1; i >= 0; --i) {
+        const Particle& p = *world.slots[i];
+        if (p.slot == i) // line 1
+            writer.plot(p);
+    }
 }
 
 template <class Writer>
 void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
     if (world.count == 0)
         return;
-    step_particles(world, Writer(target, format));
+    move_particles(world);
+    plot_particles(world, Writer(target, format));
 }
 
 template <bool CoversWorld>
@@ -436,8 +613,10 @@ void step_at_depth(ParticleWorld& world, const FrameTarget& target, const PixelF
 } // namespace
 
 void step_world(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
-    if (Xrgb8888Writer::suits(target, format))
-        step_all<Xrgb8888Writer>(world, target, format);
+    if (Rgb888Writer<4>::suits(target, format))
+        step_all<Rgb888Writer<4>>(world, target, format);
+    else if (Rgb888Writer<3>::suits(target, format))
+        step_all<Rgb888Writer<3>>(world, target, format);
     else if (target.width >= static_cast<uint32_t>(world_width) &&
              target.height >= static_cast<uint32_t>(world_height))
         step_at_depth<true>(world, target, format);

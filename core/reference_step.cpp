@@ -43,16 +43,7 @@ int tie_break_push(ParticleWorld& world) {
 // 11. A move that ends in column 0, column 639, row 0 or row 479 (tested in that order) puts the
 // particle on a start pixel next to the centre, with that pixel's start colour.
 void respawn(Particle& p, int x, int y) {
-    // Column 0 to (321, 241), column 639 to (319, 241), row 0 to (321, 239), row 479 to (319, 239).
-    const StartPixel& start = x == 0                 ? start_pixels[3]
-                              : x == world_width - 1 ? start_pixels[2]
-                              : y == 0               ? start_pixels[1]
-                                                     : start_pixels[0];
-    p.x = start.x;
-    p.y = start.y;
-    p.red = start.colour.red;
-    p.green = start.colour.green;
-    p.blue = start.colour.blue;
+    place_on_start_pixel(p, respawn_pixel(x, y));
 }
 
 bool on_border(int x, int y) {

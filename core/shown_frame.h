@@ -46,6 +46,10 @@ class ShownFrame {
     int image_x() const { return image_x_; }
     int image_y() const { return image_y_; }
 
+    // How many area pixels wide and high each image pixel shows as: layout().scale.multiple when
+    // the viewer enlarges the image, else 1 (an image enlarged or reduced in itself, no frame).
+    int viewer_multiple() const { return layout_.scale.multiple / image_layout_.scale.multiple; }
+
     // True at scale 1: the frame's own pixels from (source_x, source_y) are what shows, so a
     // front end that can show the frame's memory itself needs no image.
     bool shows_frame_itself() const { return layout_.scale == FrameScale{}; }

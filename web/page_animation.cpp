@@ -26,7 +26,7 @@ PixelFormatInfo canvas_order() {
 PageAnimation::PageAnimation(ParticleWorld& world, ParticlePools& pools)
     : world_(world), frame_(canvas_order()) {
     setup_world(world_, pools, embedded_picture());
-    fit(1, world_width, world_height);
+    fit(1, world_width, world_height, Enlargement::in_image);
 }
 
 void PageAnimation::advance(int count) {
@@ -41,8 +41,9 @@ void PageAnimation::advance(int count) {
     shown_.update(frame_, image_target(), opaque_alpha);
 }
 
-void PageAnimation::fit(int requested_scale, int area_width, int area_height) {
-    shown_.fit(requested_scale, area_width, area_height);
+void PageAnimation::fit(int requested_scale, int area_width, int area_height,
+                        Enlargement enlargement) {
+    shown_.fit(requested_scale, area_width, area_height, enlargement);
     canvas_.assign(static_cast<std::size_t>(shown_.image_width()) *
                        static_cast<std::size_t>(shown_.image_height()),
                    opaque_alpha);
@@ -59,5 +60,9 @@ FrameTarget PageAnimation::image_target() {
 CanvasImage PageAnimation::image() const {
     return {reinterpret_cast<const uint8_t*>(canvas_.data()),
             static_cast<uint32_t>(shown_.image_width()),
-            static_cast<uint32_t>(shown_.image_height()), shown_.layout()};
+            static_cast<uint32_t>(shown_.image_height()),
+            shown_.layout(),
+            shown_.image_x(),
+            shown_.image_y(),
+            shown_.viewer_multiple()};
 }

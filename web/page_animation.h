@@ -12,12 +12,15 @@
 #include <vector>
 
 // Pixels as a canvas takes them: bytes red, green, blue, alpha (always 255), rows at a pitch of
-// width * 4 bytes.
+// width * 4 bytes; and where they go in the area, in device pixels.
 struct CanvasImage {
     const uint8_t* pixels = nullptr;
     uint32_t width = 0;
     uint32_t height = 0;
-    FrameLayout layout; // where the image goes in the area: at layout.shown
+    FrameLayout layout;      // the scale, and the part of the area that shows the frame
+    int x = 0;               // the image's top-left corner in the area (ShownFrame::image_x)
+    int y = 0;               // (ShownFrame::image_y)
+    int viewer_multiple = 1; // each image pixel shows as this many device pixels wide and high
 };
 
 class PageAnimation {
@@ -37,8 +40,9 @@ class PageAnimation {
     // Sizes the canvas image for an area of `area_width` x `area_height` device pixels at the
     // requested scale (1 to largest_frame_scale, or auto_frame_scale: the largest that fits,
     // reduced when the area is smaller than the frame) and draws the current frame into it. The
-    // image holds only the part of the scaled frame that shows.
-    void fit(int requested_scale, int area_width, int area_height);
+    // image holds only the part of the scaled frame that shows: enlarged in the image, its K x K
+    // squares; enlarged by the browser, the frame pixels under that part, once each.
+    void fit(int requested_scale, int area_width, int area_height, Enlargement enlargement);
 
     // The current frame as the fitted area shows it; valid until the next fit().
     CanvasImage image() const;

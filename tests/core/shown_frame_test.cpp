@@ -202,6 +202,23 @@ TEST(ShownFrame, StaysExactAfterSkippedDrawingsLostContentsAndRefits) {
     }
 }
 
+// A reduced frame, and no frame at all, are never left to the viewer to enlarge.
+TEST(ShownFrame, AViewerEnlargesOnlyAnEnlargedFrame) {
+    const struct {
+        const char* what;
+        int requested, width, height, viewer_multiple;
+    } cases[] = {{"reduced", auto_frame_scale, 300, 200, 1},
+                 {"no area", 3, 0, 200, 1},
+                 {"1x", 1, 800, 600, 1},
+                 {"5x", 5, 800, 600, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownFrame shown;
+        shown.fit(c.requested, c.width, c.height, Enlargement::by_viewer);
+        EXPECT_EQ(shown.viewer_multiple(), c.viewer_multiple);
+    }
+}
+
 TEST(ShownFrame, ShowsTheFrameItselfOnlyAtOneToOne) {
     ShownFrame shown;
     shown.fit(1, 300, 200);
@@ -226,7 +243,9 @@ TEST(ShownFrame, AnImageForTheViewerToEnlargeShowsTheSameSquares) {
         ASSERT_EQ(by_viewer.layout(), itself.layout());
         Image whole(itself.image_width(), itself.image_height(), 4);
         Image frame_pixels(by_viewer.image_width(), by_viewer.image_height(), 4);
-        const int k = itself.layout().scale.multiple;
+        ASSERT_EQ(itself.viewer_multiple(), 1);
+        const int k = by_viewer.viewer_multiple();
+        ASSERT_EQ(k, itself.layout().scale.multiple);
         for (int drawing = 0; drawing < 3; ++drawing) {
             animation.draw(drawing == 1 ? 50 : 1);
             itself.update(animation.frame, whole.target());

@@ -1,4 +1,5 @@
-// The page's animation: stepping without drawing, the canvas's pixel order and the scaled image.
+// The page's animation: stepping without drawing, the canvas's pixel order, the scaled image and
+// the image that the browser enlarges.
 #include "web/page_animation.h"
 
 #include "core/frame.h"
@@ -93,32 +94,77 @@ TEST(PageAnimation, FrameZeroIsOpaqueBlack) {
 }
 
 TEST(PageAnimation, FitsTheImageToTheArea) {
+    constexpr Enlargement itself = Enlargement::in_image;
+    constexpr Enlargement viewer = Enlargement::by_viewer;
     struct Case {
         int requested;
         int area_width;
         int area_height;
+        Enlargement enlargement;
         uint32_t width;
         uint32_t height;
         FrameScale scale;
+        int x; // where the image goes
+        int y;
+        int viewer_multiple;
     };
     const Case cases[] = {
-        {auto_frame_scale, 640, 480, 640, 480, {1, 1}},
-        {auto_frame_scale, 1400, 1000, 1280, 960, {2, 1}},
-        {auto_frame_scale, 3840, 2160, 2560, 1920, {4, 1}},
-        {auto_frame_scale, 500, 400, 320, 240, {1, 2}},
-        {3, 800, 600, 800, 600, {3, 1}}, // only the middle that shows
-        {8, 801, 601, 801, 601, {8, 1}},
-        {1, 3840, 2160, 640, 480, {1, 1}},
+        {auto_frame_scale, 640, 480, itself, 640, 480, {1, 1}, 0, 0, 1},
+        {auto_frame_scale, 1400, 1000, itself, 1280, 960, {2, 1}, 60, 20, 1},
+        {auto_frame_scale, 3840, 2160, itself, 2560, 1920, {4, 1}, 640, 120, 1},
+        {auto_frame_scale, 500, 400, itself, 320, 240, {1, 2}, 90, 80, 1},
+        {3, 800, 600, itself, 800, 600, {3, 1}, 0, 0, 1}, // only the middle that shows
+        {8, 801, 601, itself, 801, 601, {8, 1}, 0, 0, 1},
+        {1, 3840, 2160, itself, 640, 480, {1, 1}, 1600, 840, 1},
+        // The browser enlarges: the frame pixels under the part that shows, the first square
+        // cut at the area's edge (the middle of 5120x3840 starts at 2159 = 269 * 8 + 7, 1619 =
+        // 202 * 8 + 3).
+        {auto_frame_scale, 3840, 2160, viewer, 640, 480, {4, 1}, 640, 120, 4},
+        {8, 801, 601, viewer, 101, 76, {8, 1}, -7, -3, 8},
+        {auto_frame_scale, 500, 400, viewer, 320, 240, {1, 2}, 90, 80, 1}, // reduced in the image
     };
     OwnAnimation page;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << c.requested << " in " << c.area_width << "x" << c.area_height);
-        page.animation.fit(c.requested, c.area_width, c.area_height);
+                     << c.requested << " in " << c.area_width << "x" << c.area_height
+                     << (c.enlargement == viewer ? ", by the viewer" : ""));
+        page.animation.fit(c.requested, c.area_width, c.area_height, c.enlargement);
         const CanvasImage image = page.animation.image();
         EXPECT_EQ(image.width, c.width);
         EXPECT_EQ(image.height, c.height);
         EXPECT_EQ(image.layout.scale, c.scale);
+        EXPECT_EQ(image.x, c.x);
+        EXPECT_EQ(image.y, c.y);
+        EXPECT_EQ(image.viewer_multiple, c.viewer_multiple);
+    }
+}
+
+// Enlarged by the browser, the image is the frame's own pixels under the part that shows, in
+// canvas order, before and after a step.
+TEST(PageAnimation, ImageForTheBrowserToEnlargeIsTheFramePixelsThatShow) {
+    OwnAnimation page;
+    CoreFrames core;
+    page.animation.advance(300);
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 300; ++i)
+        expected = core.next();
+    page.animation.fit(8, 801, 601, Enlargement::by_viewer);
+    for (const bool after_a_step : {false, true}) {
+        SCOPED_TRACE(after_a_step);
+        if (after_a_step) {
+            page.animation.advance(1);
+            expected = core.next();
+        }
+        const CanvasImage image = page.animation.image();
+        ASSERT_EQ(image.width, 101u);
+        ASSERT_EQ(image.height, 76u);
+        for (uint32_t y = 0; y < image.height; ++y)
+            for (uint32_t x = 0; x < image.width; ++x)
+                ASSERT_EQ(
+                    0,
+                    std::memcmp(image.pixels + (size_t{y} * image.width + x) * 4,
+                                expected.data() + (size_t{202 + y} * world_width + 269 + x) * 4, 4))
+                    << x << "," << y;
     }
 }
 
@@ -127,7 +173,7 @@ TEST(PageAnimation, EnlargedImageIsTheFrameInSquares) {
     page.animation.advance(300);
     const std::vector<uint8_t> frame = image_bytes(page.animation.image());
     // Fitting redraws the current frame; the next steps draw at the new scale.
-    page.animation.fit(3, 1920, 1440);
+    page.animation.fit(3, 1920, 1440, Enlargement::in_image);
     for (const bool after_a_step : {false, true}) {
         SCOPED_TRACE(after_a_step);
         std::vector<uint8_t> expected = frame;

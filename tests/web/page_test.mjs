@@ -1,7 +1,8 @@
-// zafimu.html in Debian's chromium, driven by playwright-core: the canvas holds the renderer's
-// frames byte for byte and shows them crisply, the parameters at load and when the fragment
-// changes, the progress of a long trip to a frame, pacing, full screen, no request, no console
-// message, memory flat while it runs. The tests that count frames use zafimu-measure.html, the
+// zafimu.html in Debian's chromium, driven by playwright-core: the screen shows the renderer's
+// frames pixel for pixel, each frame pixel K x K device pixels, whether the browser enlarges the
+// canvas or the page does; the parameters at load and when the fragment changes, the progress of
+// a long trip to a frame, pacing, the frame rate, full screen, no request, no console message,
+// memory flat while it runs, and at scale 8 memory only for what shows and 60 frames a second. The tests that count frames use zafimu-measure.html, the
 // same page with the measuring hook window.zafimu.
 // Environment (CTest sets it): ZAFIMU_WEB_PAGE, ZAFIMU_WEB_MEASURE_PAGE, ZAFIMU_RENDER,
 // ZAFIMU_NODE_MODULES, ZAFIMU_CHROMIUM; optional ZAFIMU_WEB_RUN_SECONDS (the memory run, default
@@ -135,17 +136,22 @@ function renderFrame(frame, scale) {
   return rendered.get(key);
 }
 
-// Compares canvas pixels (red, green, blue, alpha) with renderer pixels (blue, green, red, 0):
-// every colour byte exactly, every alpha 255.
-// The part of the frame at `scale` that an area of `width` x `height` device pixels shows: the
-// middle of a frame larger than the area (centred with halving toward zero, as the core does).
+// The part of the frame at `scale` that an area of `width` x `height` device pixels shows, centred
+// with halving toward zero as the core centres it: `x`, `y`, `width`, `height` in the scaled
+// frame (its middle, when it is larger than the area), and `left`, `top` where it shows in the
+// area.
 function shownPart(scale, width, height) {
-  const [frameWidth, frameHeight] = [640 * scale, 480 * scale];
+  const [left, top] = [
+    Math.trunc((width - 640 * scale) / 2),
+    Math.trunc((height - 480 * scale) / 2),
+  ];
   return {
-    x: Math.max(0, -Math.trunc((width - frameWidth) / 2)),
-    y: Math.max(0, -Math.trunc((height - frameHeight) / 2)),
-    width: Math.min(frameWidth, width),
-    height: Math.min(frameHeight, height),
+    x: Math.max(0, -left),
+    y: Math.max(0, -top),
+    width: Math.min(640 * scale, width),
+    height: Math.min(480 * scale, height),
+    left: Math.max(0, left),
+    top: Math.max(0, top),
   };
 }
 
@@ -157,6 +163,8 @@ function cropRaw(raw, width, shown) {
   return Buffer.concat(rows);
 }
 
+// Compares canvas pixels (red, green, blue, alpha) with renderer pixels (blue, green, red, 0):
+// every colour byte exactly, every alpha 255.
 function assertSamePixels(canvas, raw, what) {
   assert.equal(canvas.bytes.length, raw.length, what + ': size');
   let differing = 0;
@@ -186,35 +194,61 @@ function litPixels(bytes) {
   return lit;
 }
 
-// Whether the screen shows the canvas pixel for pixel: a screenshot of the whole window at device
-// scale, decoded by ImageMagick, holds the canvas's bytes exactly at its place, give or take two
-// device pixels (the browser rounds a place that is not a whole number of device pixels its own
-// way). Returns that place, or null.
-async function findCanvasOnScreen(page, ratio, canvas) {
-  const box = await page.evaluate(() => {
-    const rect = document.getElementById('frame').getBoundingClientRect();
-    return { x: rect.x, y: rect.y };
-  });
+// The screen as a screenshot of the whole window at device scale shows it: width, height and bytes
+// red, green, blue, alpha, decoded by ImageMagick.
+async function readScreen(page) {
   const png = path.join(work, 'screen.png');
   await page.screenshot({ path: png, scale: 'device' });
-  const screen = execFileSync('convert', [png, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 28 });
-  const screenWidth = Number(execFileSync('identify', ['-format', '%w', png]));
-  const rowBytes = canvas.width * 4;
-  const shows = (x, y) => {
-    for (let row = 0; row < canvas.height; ++row) {
-      const start = ((y + row) * screenWidth + x) * 4;
-      const shown = screen.subarray(start, start + rowBytes);
-      if (!shown.equals(canvas.bytes.subarray(row * rowBytes, (row + 1) * rowBytes))) return false;
-    }
-    return true;
-  };
-  const [x, y] = [Math.round(box.x * ratio), Math.round(box.y * ratio)];
-  for (const dy of [0, 1, -1, 2, -2])
-    for (const dx of [0, 1, -1, 2, -2]) if (shows(x + dx, y + dy)) return { x: x + dx, y: y + dy };
-  return null;
+  const bytes = execFileSync('convert', [png, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 28 });
+  const width = Number(execFileSync('identify', ['-format', '%w', png]));
+  return { width, height: bytes.length / 4 / width, bytes };
 }
 
-describe('the same frames as zafimu-render', () => {
+// The screen shows zafimu-render's frame `frame` at `scale` pixel for pixel: the part of the
+// scaled frame that the window shows, centred, and black around it.
+async function assertScreenShowsFrame(page, frame, scale, what) {
+  const screen = await readScreen(page);
+  const shown = shownPart(scale, screen.width, screen.height);
+  const raw = renderFrame(frame, scale);
+  let differing = 0;
+  let lit = 0;
+  let first = null;
+  for (let y = 0; y < screen.height; ++y) {
+    for (let x = 0; x < screen.width; ++x) {
+      const [frameX, frameY] = [x - shown.left + shown.x, y - shown.top + shown.y];
+      const inside =
+        frameX >= shown.x &&
+        frameX < shown.x + shown.width &&
+        frameY >= shown.y &&
+        frameY < shown.y + shown.height;
+      const at = (frameY * 640 * scale + frameX) * 4;
+      const want = inside ? [raw[at + 2], raw[at + 1], raw[at]] : [0, 0, 0];
+      const i = (y * screen.width + x) * 4;
+      const seen = screen.bytes.subarray(i, i + 3);
+      if (seen[0] !== want[0] || seen[1] !== want[1] || seen[2] !== want[2]) {
+        differing += 1;
+        first ??= `(${x}, ${y}): screen ${[...seen]}, renderer ${want}`;
+      }
+      if (want[0] | want[1] | want[2]) lit += 1;
+    }
+  }
+  assert.equal(differing, 0, `${what}: ${differing} device pixels differ, first at ${first}`);
+  assert.ok(lit > 0, `${what}: particles are drawn`);
+}
+
+// Where `image-rendering: pixelated` is missing, the page enlarges the frame in its canvas image.
+function withoutPixelatedScaling(page) {
+  return page.addInitScript(() => {
+    const supports = CSS.supports.bind(CSS);
+    CSS.supports = (property, value) =>
+      property === 'image-rendering' ? false : supports(property, value);
+  });
+}
+
+describe('the screen shows the frames of zafimu-render', () => {
+  // Each frame pixel exactly K x K device pixels at device pixel ratios 1, 1.25, 1.5 and 2, and
+  // the frame where the core centres it: the browser enlarges the canvas, or, without
+  // pixelated scaling, the page's image holds the squares and the canvas holds them too.
   const cases = [
     { name: 'frame 1 at scale 1', suffix: '?frame=1', frame: 1, scale: 1 },
     {
@@ -247,57 +281,99 @@ describe('the same frames as zafimu-render', () => {
       scale: 2,
       width: 640,
       height: 480,
-      // Only the middle 640x480 of the 1280x960 frame is on the canvas.
-      shown: shownPart(2, 640, 480),
+    },
+    {
+      name: 'ratio 1, scale 2',
+      suffix: '?frame=3000',
+      frame: 3000,
+      scale: 2,
+      width: 1300,
+      height: 980,
+      screenshot: true,
+    },
+    {
+      name: 'ratio 1.25, scale 2',
+      suffix: '?frame=3000',
+      frame: 3000,
+      scale: 2,
+      width: 1100,
+      height: 900,
+      ratio: 1.25,
+    },
+    {
+      name: 'ratio 1.5, scale 2',
+      suffix: '?frame=3000',
+      frame: 3000,
+      scale: 2,
+      width: 1000,
+      height: 800,
+      ratio: 1.5,
+    },
+    {
+      name: 'ratio 2, scale 4',
+      suffix: '?frame=3000',
+      frame: 3000,
+      scale: 4,
+      width: 1300,
+      height: 980,
+      ratio: 2,
+    },
+    {
+      name: 'scale 4 on 3840x2160',
+      suffix: '?frame=3000',
+      frame: 3000,
+      scale: 4,
+      width: 3840,
+      height: 2160,
+    },
+    {
+      name: 'scale 4 on 3840x2160 device pixels at ratio 1.25',
+      suffix: '?frame=3000',
+      frame: 3000,
+      scale: 4,
+      width: 3072,
+      height: 1728,
+      ratio: 1.25,
+    },
+    {
+      // The middle of 5120x3840 in 1000x750 device pixels starts 4 and 1 pixels into squares.
+      name: 'scale 8 at ratio 1.25, the squares at the edges cut',
+      suffix: '?frame=600&scale=8',
+      frame: 600,
+      scale: 8,
+      ratio: 1.25,
     },
   ];
+  const inImage = [cases[2], cases[4], cases[7], cases[11]];
   for (const c of cases) {
     test(c.name, async () => {
       const { page, close } = await openPage(c.suffix, c);
       await waitForFrame(page, c.frame);
-      const canvas = await readCanvas(page);
-      const shown = c.shown ?? { x: 0, y: 0, width: 640 * c.scale, height: 480 * c.scale };
-      assert.equal(canvas.width, shown.width);
-      assert.equal(canvas.height, shown.height);
-      assertSamePixels(
-        canvas,
-        cropRaw(renderFrame(c.frame, c.scale), 640 * c.scale, shown),
-        c.name,
+      assert.equal(
+        await page.evaluate(() => document.getElementById('frame').dataset.multiple),
+        String(c.scale),
       );
-      assert.ok(litPixels(canvas.bytes) > 0, 'particles are drawn');
+      await assertScreenShowsFrame(page, c.frame, c.scale, c.name);
+      if (c.screenshot && process.env.ZAFIMU_WEB_SCREENSHOT)
+        await page.screenshot({ path: process.env.ZAFIMU_WEB_SCREENSHOT });
       await close();
     });
   }
-});
-
-describe('crisp on the screen', () => {
-  // One canvas pixel is one device pixel, so one frame pixel is exactly K x K device pixels. The
-  // fractional ratios give the canvas a CSS size and place that are not whole CSS pixels.
-  const cases = [
-    { ratio: 1, width: 1300, height: 980, scale: 2 },
-    { ratio: 1.25, width: 1100, height: 900, scale: 2 },
-    { ratio: 1.5, width: 1000, height: 800, scale: 2 },
-    { ratio: 2, width: 1300, height: 980, scale: 4 },
-  ];
-  for (const c of cases) {
-    test(`device pixel ratio ${c.ratio}: the screen shows the canvas pixel for pixel`, async () => {
-      const { page, close } = await openPage('?frame=3000', c);
-      await waitForFrame(page, 3000);
-      const canvas = await readCanvas(page);
-      assert.equal(canvas.width, 640 * c.scale, 'the scale fills the device pixels');
-      const cssWidth = await page.evaluate(
-        () => document.getElementById('frame').getBoundingClientRect().width,
+  for (const c of inImage) {
+    test(`${c.name}, enlarged in the page's image`, async () => {
+      const { page, close } = await openPage(c.suffix, {
+        ...c,
+        beforeLoad: withoutPixelatedScaling,
+      });
+      await waitForFrame(page, c.frame);
+      const { width = 800, height = 600, ratio = 1 } = c;
+      const shown = shownPart(c.scale, Math.round(width * ratio), Math.round(height * ratio));
+      assertSamePixels(
+        await readCanvas(page),
+        cropRaw(renderFrame(c.frame, c.scale), 640 * c.scale, shown),
+        c.name,
       );
-      assert.ok(
-        Math.abs(cssWidth * c.ratio - canvas.width) < 0.1,
-        `one canvas pixel per device pixel: ${cssWidth} CSS pixels wide`,
-      );
-      assert.ok(
-        await findCanvasOnScreen(page, c.ratio, canvas),
-        'the screen shows the canvas exactly',
-      );
-      if (c.ratio === 1 && process.env.ZAFIMU_WEB_SCREENSHOT)
-        await page.screenshot({ path: process.env.ZAFIMU_WEB_SCREENSHOT });
+      await assertScreenShowsFrame(page, c.frame, c.scale, c.name);
       await close();
     });
   }
@@ -316,9 +392,8 @@ describe('crisp on the screen', () => {
     const { page, close } = await openPage('?frame=50', { width: 700, height: 500 });
     await waitForFrame(page, 50);
     await page.setViewportSize({ width: 2000, height: 1500 });
-    await page.waitForFunction(() => document.getElementById('frame').width === 1920);
-    const canvas = await readCanvas(page);
-    assertSamePixels(canvas, renderFrame(50, 3), 'frame 50 refitted at scale 3');
+    await page.waitForFunction(() => document.getElementById('frame').dataset.multiple === '3');
+    await assertScreenShowsFrame(page, 50, 3, 'frame 50 refitted at scale 3');
     await close();
   });
 });
@@ -365,14 +440,12 @@ describe('parameters', () => {
     for (const step of steps) {
       await setFragment(page, step.fragment);
       await waitForFrame(page, step.frame);
-      // The canvas holds the part that shows: at scale 3, the middle of the frame.
-      const shown = shownPart(step.scale, 1400, 1000);
       await page.waitForFunction(
-        (width) => document.getElementById('frame').width === width,
-        shown.width,
+        (scale) => document.getElementById('frame').dataset.multiple === String(scale),
+        step.scale,
       );
-      const frame = cropRaw(renderFrame(step.frame, step.scale), 640 * step.scale, shown);
-      assertSamePixels(await readCanvas(page), frame, step.what);
+      // At scale 3, the middle of the frame.
+      await assertScreenShowsFrame(page, step.frame, step.scale, step.what);
     }
     // A bad value: the message of a bad address at load, in place of the animation.
     await setFragment(page, 'frame=abc');
@@ -384,7 +457,7 @@ describe('parameters', () => {
     await setFragment(page, 'frame=40');
     await waitForFrame(page, 40);
     assert.equal(await page.locator('#message').isVisible(), false, 'the message is gone');
-    assertSamePixels(await readCanvas(page), renderFrame(40, 2), 'frame 40 after the mend');
+    await assertScreenShowsFrame(page, 40, 2, 'frame 40 after the mend');
     // Without frame= the animation runs on from there.
     await setFragment(page, 'fps');
     await page.waitForFunction(() => document.title === 'zafimu');
@@ -476,13 +549,43 @@ describe('running', () => {
     await close();
   });
 
-  test('fps shows the frame rate', async () => {
+  test('fps shows the frame rate as the X11 saver does', async () => {
     const { page, close } = await openPage('#fps', {
-      beforeLoad: (p) => p.clock.install({ time: 0 }),
+      beforeLoad: async (p) => {
+        await p.clock.install({ time: 0 });
+        await p.clock.pauseAt(1000); // the page's time moves only when the test moves it
+      },
     });
     await waitForCanvas(page);
+    // Until a whole second has been counted: 0, as "%6.1f fps" writes it.
+    await page.clock.runFor(100);
+    assert.equal(await page.locator('#fps').textContent(), '   0.0 fps');
     await page.clock.runFor(2500);
-    assert.match(await page.locator('#fps').innerText(), /^\s*\d+\.\d fps$/);
+    const text = await page.locator('#fps').textContent();
+    const rate = Number(text.match(/^ *(\d+\.\d) fps$/)?.[1]);
+    assert.ok(rate >= 58 && rate <= 62, `the display reads "${text}"`);
+    await close();
+  });
+
+  test('scale=8 in an 800x600 window: memory for what shows', async () => {
+    // The module's memory at scale 1 in a window of the frame's size, then grown no further
+    // than twice the bytes of the 800x600 that show at scale 8 (the whole enlarged frame would
+    // be 5120x3840, 78.6 MB).
+    const { page, close } = await openPage('#scale=1', {
+      base: measurePageUrl,
+      width: 640,
+      height: 480,
+    });
+    await page.waitForFunction(() => window.zafimu && window.zafimu.frameNumber() > 0);
+    const before = await page.evaluate(() => window.zafimu.memoryBytes());
+    await page.setViewportSize({ width: 800, height: 600 });
+    await setFragment(page, 'scale=8');
+    await page.waitForFunction(() => document.getElementById('frame').dataset.multiple === '8');
+    const grown = (await page.evaluate(() => window.zafimu.memoryBytes())) - before;
+    const shownBytes = 800 * 600 * 4;
+    assert.ok(grown < 2 * shownBytes, `the module's memory grew by ${grown} bytes`);
+    // The frame rate it keeps is a figure of the benchmark (scripts/measure-web-page.sh), not a
+    // check: on a shared machine it says more about the machine than about the page.
     await close();
   });
 

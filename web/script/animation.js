@@ -17,13 +17,21 @@ class Animation {
     this.image = null; // the canvas image as ImageData, made by fit()
   }
 
+  // The largest scale the page may be asked for (the smallest is 1).
+  get largestScale() {
+    return this.module._zafimu_largest_scale();
+  }
+
   // Sizes the canvas image for an area of `width` x `height` device pixels at the requested scale
-  // (1 to 8, or 0 for the largest that fits, reduced when the area is smaller than the frame) and
-  // draws the current frame into it. Returns the image's size and its scale (`multiple` over
-  // `divisor`); `image` is the new image.
-  fit(requestedScale, width, height) {
+  // (1 to largestScale, or 0 for the largest that fits, reduced when the area is smaller than the
+  // frame) and draws the current frame into it; with `viewerEnlarges` the image holds the frame
+  // pixels that show, once each, for the browser to enlarge. Returns the image's size, where its
+  // top-left corner goes in the area (`x`, `y`, in device pixels, perhaps outside the area), how
+  // many device pixels wide and high each of its pixels shows as (`viewerMultiple`), and the
+  // frame's scale (`multiple` over `divisor`); `image` is the new image.
+  fit(requestedScale, width, height, viewerEnlarges) {
     const module = this.module;
-    module._zafimu_fit(requestedScale, width, height);
+    module._zafimu_fit(requestedScale, width, height, viewerEnlarges ? 1 : 0);
     const size = { width: module._zafimu_image_width(), height: module._zafimu_image_height() };
     // Made after the fit: a larger image may have grown the module's memory, which detaches the
     // buffer an older view was made on.
@@ -35,6 +43,9 @@ class Animation {
     this.image = new ImageData(pixels, size.width, size.height);
     return {
       ...size,
+      x: module._zafimu_image_x(),
+      y: module._zafimu_image_y(),
+      viewerMultiple: module._zafimu_viewer_multiple(),
       multiple: module._zafimu_image_multiple(),
       divisor: module._zafimu_image_divisor(),
     };
@@ -47,9 +58,16 @@ class Animation {
   }
 
   // Forgets the time since the last refresh, as after a hidden page: the next refresh takes one
-  // step.
+  // step, and the frame rate starts a new count.
   restartPace() {
     this.module._zafimu_restart_pace();
+  }
+
+  // Counts a frame put on the screen at `now` (the refresh callback's time); returns the frames
+  // per second over the last whole interval of about a second, 0 before the first: the X11
+  // saver's -fps meter.
+  countFrame(now) {
+    return this.module._zafimu_count_frame(now);
   }
 
   // Steps `count` frames (1 or more) at once and draws the last into the image.

@@ -1,10 +1,14 @@
-// The canvas: the animation's image at one canvas pixel per device pixel, in the middle of the
-// area, so that each frame pixel is exactly K x K device pixels whatever the device pixel ratio.
+// The canvas: the animation's image placed where the module's layout says, at a size that makes
+// each frame pixel exactly K x K device pixels whatever the device pixel ratio. Where the browser
+// scales with nearest neighbour (image-rendering: pixelated), the canvas holds the frame pixels
+// that show, once each, and the browser enlarges them; elsewhere it holds the K x K squares, one
+// canvas pixel per device pixel.
 
 export class CanvasView {
   constructor(canvas) {
     this.canvas = canvas;
     this.context = canvas.getContext('2d', { alpha: false });
+    this.viewerEnlarges = CSS.supports('image-rendering', 'pixelated');
     this.animation = null;
     this.area = null; // { width, height } in device pixels and the device pixel ratio
     this.requestedScale = 0;
@@ -21,7 +25,7 @@ export class CanvasView {
     this.refit();
   }
 
-  // The scale asked for: 1 to 8, or 0 for the largest that fits.
+  // The scale asked for: 1 to the animation's largestScale, or 0 for the largest that fits.
   setRequestedScale(scale) {
     if (scale === this.requestedScale) return;
     this.requestedScale = scale;
@@ -46,18 +50,25 @@ export class CanvasView {
     if (this.ready) this.context.putImageData(this.animation.image, 0, 0);
   }
 
-  // Sizes the image for the area, gives the canvas as many pixels and places it in the middle at
-  // the CSS size that makes each canvas pixel one device pixel, then draws.
+  // Sizes the image for the area, gives the canvas as many pixels and places it, then draws. The
+  // canvas sits at the page's top-left corner and is moved by a transform: a place given by left
+  // and top that is not a whole number of CSS pixels is rounded by the browser one way for the
+  // box and another for the enlarged pixels in it, which would make the first squares narrower.
+  // Squares cut at the area's edge reach outside it, where the page's overflow: hidden cuts them.
   refit() {
     if (!this.ready) return;
     const { area, canvas } = this;
-    const image = this.animation.fit(this.requestedScale, area.width, area.height);
+    const image = this.animation.fit(
+      this.requestedScale,
+      area.width,
+      area.height,
+      this.viewerEnlarges,
+    );
     canvas.width = image.width;
     canvas.height = image.height;
-    canvas.style.width = `${image.width / area.ratio}px`;
-    canvas.style.height = `${image.height / area.ratio}px`;
-    canvas.style.left = `${Math.floor((area.width - image.width) / 2) / area.ratio}px`;
-    canvas.style.top = `${Math.floor((area.height - image.height) / 2) / area.ratio}px`;
+    canvas.style.width = `${(image.width * image.viewerMultiple) / area.ratio}px`;
+    canvas.style.height = `${(image.height * image.viewerMultiple) / area.ratio}px`;
+    canvas.style.transform = `translate(${image.x / area.ratio}px, ${image.y / area.ratio}px)`;
     canvas.dataset.multiple = image.multiple;
     canvas.dataset.divisor = image.divisor;
     this.draw();

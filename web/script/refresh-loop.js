@@ -1,10 +1,10 @@
 // The running animation: at each display refresh the steps that are due (60 a second of wall
-// time), put on the canvas and counted by the frame-rate display.
+// time), put on the canvas, counted by the animation's frame-rate meter and its rate shown.
 
 export class RefreshLoop {
-  constructor(view, meter) {
+  constructor(view, frameRate) {
     this.view = view;
-    this.meter = meter;
+    this.frameRate = frameRate; // a FrameRateDisplay
     this.animation = null;
     this.request = null; // the refresh asked for; null while stopped
     this.onRefresh = this.onRefresh.bind(this);
@@ -33,16 +33,14 @@ export class RefreshLoop {
     const steps = this.animation.refresh(now);
     if (steps > 0) {
       this.view.draw();
-      this.meter.count(now);
+      this.frameRate.show(this.animation.countFrame(now));
     }
     this.request = window.requestAnimationFrame(this.onRefresh);
   }
 
   // A hidden page gets no refreshes, and a stopped loop none either: the animation goes on where
-  // it was, without making up the time it was away.
+  // it was, without making up the time it was away or counting it in the frame rate.
   restartPace() {
-    if (!this.animation) return;
-    this.animation.restartPace();
-    this.meter.reset();
+    if (this.animation) this.animation.restartPace();
   }
 }

@@ -1,10 +1,10 @@
-// The page's life: it reads its address, loads the module, then runs the animation or goes to
-// the frame asked for, and applies its address again whenever the fragment changes.
+// The page's life: it loads the module, reads its address, then runs the animation or goes to the
+// frame asked for, and applies its address again whenever the fragment changes.
 
 import { hasWebAssembly, loadAnimation } from './animation.js';
 import { CanvasView } from './canvas-view.js';
 import { watchDisplayArea } from './display-area.js';
-import { FrameRateMeter } from './frame-rate.js';
+import { FrameRateDisplay } from './frame-rate.js';
 import { listenForFullScreen } from './full-screen.js';
 import { goToFrame } from './go-to-frame.js';
 import { clearMessage, showMessage } from './messages.js';
@@ -15,10 +15,7 @@ import { RefreshLoop } from './refresh-loop.js';
 // Starts the page; returns it, for the measuring hook.
 export function start() {
   const page = new Page();
-  const applyAddress = () =>
-    page.apply(readParameters(window.location.search, window.location.hash));
-  applyAddress();
-  window.addEventListener('hashchange', applyAddress);
+  page.begin();
   watchDisplayArea(document.documentElement, (area) => page.setArea(area));
   listenForFullScreen();
   return page;
@@ -27,14 +24,37 @@ export function start() {
 class Page {
   constructor() {
     this.view = new CanvasView(document.getElementById('frame'));
-    this.meter = new FrameRateMeter(document.getElementById('fps'));
-    this.loop = new RefreshLoop(this.view, this.meter);
+    this.frameRate = new FrameRateDisplay(document.getElementById('fps'));
+    this.loop = new RefreshLoop(this.view, this.frameRate);
     this.progress = new ProgressDisplay(document.getElementById('progress'));
     this.animation = null;
+    this.largestScale = null; // the module's, once it is loaded
     this.loading = null; // a new animation on its way
     this.stopTrip = () => {}; // stops the trip to a frame under way
     this.applied = 0; // counts the settings applied, so that only the latest acts after a wait
     this.areaKnown = new Promise((resolve) => (this.onFirstArea = resolve));
+  }
+
+  // Loads the module, whose limits the address is read against, then applies the address, now
+  // and whenever the fragment changes.
+  async begin() {
+    if (!hasWebAssembly()) {
+      showMessage('zafimu: no WebAssembly', [
+        'zafimu needs WebAssembly, which this browser does not have or has turned off.',
+        'Any current browser (Chrome, Edge, Firefox, Safari) can show it.',
+      ]);
+      return;
+    }
+    try {
+      this.largestScale = (await this.animationFor(null)).largestScale;
+    } catch (reason) {
+      showCannotStart(reason);
+      return;
+    }
+    const applyAddress = () =>
+      this.apply(readParameters(window.location.search, window.location.hash, this.largestScale));
+    applyAddress();
+    window.addEventListener('hashchange', applyAddress);
   }
 
   setArea(area) {
@@ -52,27 +72,20 @@ class Page {
     if (settings.error || settings.frame !== null) this.loop.stop();
     if (settings.error) {
       this.view.setHidden(true);
-      this.meter.setVisible(false);
-      showMessage('zafimu: bad parameter', [settings.error, usage]);
-      return;
-    }
-    if (!hasWebAssembly()) {
-      showMessage('zafimu: no WebAssembly', [
-        'zafimu needs WebAssembly, which this browser does not have or has turned off.',
-        'Any current browser (Chrome, Edge, Firefox, Safari) can show it.',
-      ]);
+      this.frameRate.setVisible(false);
+      showMessage('zafimu: bad parameter', [settings.error, usage(this.largestScale)]);
       return;
     }
     clearMessage();
     this.view.setHidden(false);
     this.view.setRequestedScale(settings.scale);
-    this.meter.setVisible(settings.fps);
+    this.frameRate.setVisible(settings.fps);
     let animation;
     try {
       animation = await this.animationFor(settings.frame);
       await this.areaKnown;
     } catch (reason) {
-      showMessage('zafimu: cannot start', [`zafimu could not start its module: ${reason}`]);
+      showCannotStart(reason);
       return;
     }
     if (applied !== this.applied) return;
@@ -127,4 +140,8 @@ class Page {
       },
     });
   }
+}
+
+function showCannotStart(reason) {
+  showMessage('zafimu: cannot start', [`zafimu could not start its module: ${reason}`]);
 }
