@@ -2,7 +2,8 @@
 # zafimu -picture on Xvfb: one PNG (a sample image that the project's own tool draws now, with no
 # colour-profile chunk) gives the same frames in the saver as in zafimu-render --picture, after
 # -frames N with shared memory and without, and while it runs; a file that gives no picture is one
-# line on standard error naming the file and the reason, and the saver shows the embedded plant.
+# line on standard error naming the file and the reason, and the saver shows the embedded plant; a
+# rule the picture breaks is one line, and the saver goes on with it.
 # Usage: saver_picture.sh   (SAMPLE_IMAGE, the tool zafimu-sample-image, comes from CTest)
 source "$(dirname "$0")/x_test_lib.sh"
 : "${SAMPLE_IMAGE:?}"
@@ -70,3 +71,18 @@ text.png|is not a PNG or JPEG image
 truncated.png|the file ends before its image does
 EOF
 pass "files that give no picture: one line each, and the plant's frame 37 shows"
+
+# A picture of the kind that breaks a rule (a coloured pixel on the border): one line naming the
+# file, and the saver shows the frames that picture gives in zafimu-render, as set-up takes it.
+"$RENDER" --picture-png "$work/plant.png"
+convert "$work/plant.png" -fill white -draw 'point 0,0' -define png:color-type=2 "$work/border.png"
+"$RENDER" --picture "$work/border.png" --frames 37 --raw "$work/border37.raw" 2>/dev/null
+"$ZAFIMU" -window-id "$window" -picture "$work/border.png" -frames 37 2>"$work/zafimu.err" ||
+    fail "-picture border.png failed: $(cat "$work/zafimu.err")"
+[ "$(wc -l <"$work/zafimu.err")" = 1 ] &&
+    grep -q "^zafimu: $work/border.png: .*outermost rows or columns" "$work/zafimu.err" ||
+    fail "-picture border.png: wanted one line naming the border pixel, saw: $(cat "$work/zafimu.err")"
+grab_centre "$work/centre.raw"
+cmp -s "$work/centre.raw" "$work/border37.raw" ||
+    fail "-picture border.png: the window differs from zafimu-render --picture border.png"
+pass "a border pixel: one line naming it, and the frames of the picture as zafimu-render has them"
