@@ -8,6 +8,7 @@ Environment: ZAFIMU_XML, the installed settings description; PROGRAMS_LINE, zafi
 ~/.xscreensaver (which gives the slider's option).
 """
 import os
+import re
 import time
 import xml.etree.ElementTree as ElementTree
 
@@ -77,7 +78,9 @@ def test_settings_program_shows_zafimu_as_described():
     programs_line = os.environ["PROGRAMS_LINE"]
     description = ElementTree.parse(os.environ["ZAFIMU_XML"]).getroot()
     label = description.get("_label")
-    blurb = normalised(description.findtext("_description"))
+    # The settings program shows each paragraph of the description as a label of its own.
+    paragraphs = [normalised(p) for p in re.split(r"\n\s*\n", description.findtext("_description"))
+                  if p.strip()]
     slider = description.find("number")
     booleans = description.findall("boolean")
     files = description.findall("file")
@@ -91,9 +94,11 @@ def test_settings_program_shows_zafimu_as_described():
     app = wait_for("itself", settings_program)
     wait_for(f"'{label}' in its list", lambda: find(app, "table cell", name=label))
     print(f"ok: the list of display modes shows '{label}'")
-    wait_for(
-        f"the description of {label}", lambda: find(app, "label", text=blurb))
-    print(f"ok: it shows the description of {label} ({len(blurb)} characters)")
+    for number, paragraph in enumerate(paragraphs, 1):
+        wait_for(f"paragraph {number} of the description of {label}",
+                 lambda text=paragraph: find(app, "label", text=text))
+    print(f"ok: it shows the description of {label} ({len(paragraphs)} paragraphs, "
+          f"{sum(map(len, paragraphs))} characters)")
 
     button = wait_for("its Settings button", lambda: find(app, "push button", name="Settings..."))
     button.queryAction().doAction(0)
