@@ -16,7 +16,9 @@
 //           made from the random table once per step), so that the cursor's only dependence on
 //           the particle before is one lookup
 //   11      common_move: the target's count read directly; the counts and the packed position
-//           take 0 or 1 times the move; no respawn is possible two cells from the border
+//           take 0 or 1 times the move; a particle that stays targets its own cell, which is
+//           never empty, so staying is no case of its own; no respawn is possible two cells from
+//           the border
 //   4 - 11  any_visit: every other particle (near the border, another threshold, a neighbour
 //           stacked high), the rule as it reads
 //   12      plot_particles: a pass of its own, in the same order, once every particle has moved;
@@ -280,7 +282,6 @@ class OutcomeTable {
 
     uint8_t next_cursor[class_count * row_length];
     uint8_t move[class_count * row_length];
-    uint8_t stays_put[class_count * row_length]; // 1 for `stays`, which is never made, else 0
     int16_t cell_offset[class_count * row_length];
 
   private:
@@ -293,7 +294,6 @@ class OutcomeTable {
         const int at = class_index * row_length + cursor;
         next_cursor[at] = static_cast<uint8_t>(cursor + draws.count);
         move[at] = draws.move;
-        stays_put[at] = draws.move == stays ? 1 : 0;
         cell_offset[at] =
             static_cast<int16_t>(draws.move == stays ? 0 : interior_offsets[draws.move]);
     }
@@ -398,7 +398,8 @@ ZAFIMU_ALWAYS_INLINE bool common_push(const OccupancyGrid& occupancy, intptr_t c
 }
 
 // Line 11 for the outcome a common visit drew. A target is occupied exactly when its count is not
-// 0. Two cells from the border, no target lies on it, so there is no respawn.
+// 0. A particle that stays has its own cell as target, and that count includes the particle, so
+// the move is never made. Two cells from the border, no target lies on it, so there is no respawn.
 //
 // Whether a particle finds its target free changes from one particle to the next, so the move is
 // one of 0 or 1 cells, added to the counts and the position where they lie.
@@ -406,10 +407,8 @@ ZAFIMU_ALWAYS_INLINE void common_move(const StepTables& tables, OccupancyGrid& o
                                       Particle& p, intptr_t cell, unsigned outcome) {
     const uint8_t move = tables.outcomes().move[outcome];
     const intptr_t target = cell + tables.outcomes().cell_offset[outcome];
-    const int32_t target_count = occupancy[target];
     // All ones when the move is made, 0 when not.
-    const int32_t made =
-        (static_cast<int32_t>(target_count | tables.outcomes().stays_put[outcome]) - 1) >> 31;
+    const int32_t made = (static_cast<int32_t>(occupancy[target]) - 1) >> 31;
     occupancy[cell] = static_cast<uint16_t>(occupancy[cell] + made);
     occupancy[target] = static_cast<uint16_t>(occupancy[target] - made);
     const uint32_t position =
