@@ -12,9 +12,9 @@
 //           moving particle of the program is but a handful, reads its neighbours at fixed cell
 //           offsets; h and v come from the two diagonals they share
 //   6 - 10  StepTables: the push and the drift give the particle's class, and the class and the
-//           cursor give the cursor after the class's draws and the move they choose (OutcomeTable,
-//           made from the random table once per step), so that the cursor's only dependence on
-//           the particle before is one lookup
+//           cursor give the cursor after the class's draws and the move they choose (OutcomeTable),
+//           so that the cursor's only dependence on the particle before is one lookup; made once
+//           per random table, not once per step (tables_for)
 //   11      common_move: the target's count read directly; the counts and the packed position
 //           take 0 or 1 times the move; a particle that stays targets its own cell, which is
 //           never empty, so staying is no case of its own; no respawn is possible two cells from
@@ -37,6 +37,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -367,6 +368,18 @@ ZAFIMU_ALWAYS_INLINE uint32_t pick_up_colour(const PickUp& pick_up, Particle& p)
     return fields;
 }
 
+// The tables of a random table. The program's random table never changes, so each thread keeps
+// the tables of the last one it stepped with and makes new ones only when the bytes differ.
+const StepTables& tables_for(const RandomTable& bytes) {
+    thread_local std::unique_ptr<StepTables> tables;
+    thread_local RandomTable made_from;
+    if (!tables || std::memcmp(made_from, bytes, sizeof made_from) != 0) {
+        tables = std::make_unique<StepTables>(bytes);
+        std::memcpy(made_from, bytes, sizeof made_from);
+    }
+    return *tables;
+}
+
 // ---- the common visit --------------------------------------------------------------------------
 
 // Two cells or more from the border, so that neither the neighbourhood nor a move reaches it.
@@ -551,7 +564,10 @@ ZAFIMU_ALWAYS_INLINE unsigned visit(ParticleWorld& world, int32_t i, intptr_t ce
 
 // Lines 1 to 11 for every particle. The cells looked at ahead wait in a ring, each until its visit.
 void move_particles(ParticleWorld& world) {
-    const StepTables tables(world.random_bytes);
+    // A copy of about 22 KB in the step's own frame: every table is then read at a fixed distance
+    // from the stack pointer rather than through a register of its own, which measured a little
+    // faster than reading them where they are kept.
+    StepTables tables = tables_for(world.random_bytes);
     unsigned cursor = world.random_cursor;
     intptr_t cells[look_ahead];
     const auto ring = [](int32_t slot) { return static_cast<uint32_t>(slot) % look_ahead; };
