@@ -23,7 +23,8 @@
 //           stacked high), the rule as it reads
 //   12      plot_particles: a pass of its own, in the same order, once every particle has moved;
 //           the pixel writers: per-channel tables resolved once per frame (PixelWriter), and a
-//           byte swap for the usual 24- and 32-bit layouts (Rgb888Writer)
+//           byte swap for the usual 24- and 32-bit layouts (Rgb888Writer), stored as one value
+//           at 32 bits and as two at 24
 //   -       look_at: finds a particle's cell eight slots before its visit, and asks for the cache
 //           lines the visit will read
 //
@@ -156,9 +157,15 @@ template <uint32_t BytesPerPixel> class Rgb888Writer {
         assert(p.x >= 0 && p.x < world_width && p.y >= 0 && p.y < world_height);
         // red | green << 8 | blue << 16 | threshold << 24 on a little-endian host
         const uint32_t pixel = bswap32(colour_fields(p) << 8);
-        std::memcpy(pixels_ + static_cast<intptr_t>(p.y) * pitch_ +
-                        static_cast<intptr_t>(p.x) * BytesPerPixel,
-                    &pixel, BytesPerPixel);
+        uint8_t* address = pixels_ + static_cast<intptr_t>(p.y) * pitch_ +
+                           static_cast<intptr_t>(p.x) * BytesPerPixel;
+        if (BytesPerPixel == 4) {
+            std::memcpy(address, &pixel, 4);
+        } else {
+            const auto blue_green = static_cast<uint16_t>(pixel);
+            std::memcpy(address, &blue_green, 2);
+            address[2] = static_cast<uint8_t>(pixel >> 16);
+        }
     }
 
   private:
