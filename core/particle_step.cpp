@@ -12,16 +12,19 @@
 //           moving particle of the program is but a handful, reads its neighbours at fixed cell
 //           offsets; h and v come from the two diagonals they share
 //   6 - 10  StepTables: the push and the drift give the particle's class, and the class and the
-//           cursor give the cursor after the class's draws and the move they choose (OutcomeTable,
-//           made from the random table once per step), so that the cursor's only dependence on
-//           the particle before is one lookup
+//           cursor give the cursor after the class's draws and the move they choose (OutcomeTable),
+//           so that the cursor's only dependence on the particle before is one lookup; made once
+//           per random table, not once per step (tables_for)
 //   11      common_move: the target's count read directly; the counts and the packed position
-//           take 0 or 1 times the move; no respawn is possible two cells from the border
+//           take 0 or 1 times the move; a particle that stays targets its own cell, which is
+//           never empty, so staying is no case of its own; no respawn is possible two cells from
+//           the border
 //   4 - 11  any_visit: every other particle (near the border, another threshold, a neighbour
 //           stacked high), the rule as it reads
 //   12      plot_particles: a pass of its own, in the same order, once every particle has moved;
 //           the pixel writers: per-channel tables resolved once per frame (PixelWriter), and a
-//           byte swap for the usual 24- and 32-bit layouts (Rgb888Writer)
+//           byte swap for the usual 24- and 32-bit layouts (Rgb888Writer), stored as one value
+//           at 32 bits and as two at 24
 //   -       look_at: finds a particle's cell eight slots before its visit, and asks for the cache
 //           lines the visit will read
 //
@@ -35,6 +38,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -153,9 +157,15 @@ template <uint32_t BytesPerPixel> class Rgb888Writer {
         assert(p.x >= 0 && p.x < world_width && p.y >= 0 && p.y < world_height);
         // red | green << 8 | blue << 16 | threshold << 24 on a little-endian host
         const uint32_t pixel = bswap32(colour_fields(p) << 8);
-        std::memcpy(pixels_ + static_cast<intptr_t>(p.y) * pitch_ +
-                        static_cast<intptr_t>(p.x) * BytesPerPixel,
-                    &pixel, BytesPerPixel);
+        uint8_t* address = pixels_ + static_cast<intptr_t>(p.y) * pitch_ +
+                           static_cast<intptr_t>(p.x) * BytesPerPixel;
+        if (BytesPerPixel == 4) {
+            std::memcpy(address, &pixel, 4);
+        } else {
+            const auto blue_green = static_cast<uint16_t>(pixel);
+            std::memcpy(address, &blue_green, 2);
+            address[2] = static_cast<uint8_t>(pixel >> 16);
+        }
     }
 
   private:
@@ -280,7 +290,6 @@ class OutcomeTable {
 
     uint8_t next_cursor[class_count * row_length];
     uint8_t move[class_count * row_length];
-    uint8_t stays_put[class_count * row_length]; // 1 for `stays`, which is never made, else 0
     int16_t cell_offset[class_count * row_length];
 
   private:
@@ -293,7 +302,6 @@ class OutcomeTable {
         const int at = class_index * row_length + cursor;
         next_cursor[at] = static_cast<uint8_t>(cursor + draws.count);
         move[at] = draws.move;
-        stays_put[at] = draws.move == stays ? 1 : 0;
         cell_offset[at] =
             static_cast<int16_t>(draws.move == stays ? 0 : interior_offsets[draws.move]);
     }
@@ -367,6 +375,18 @@ ZAFIMU_ALWAYS_INLINE uint32_t pick_up_colour(const PickUp& pick_up, Particle& p)
     return fields;
 }
 
+// The tables of a random table. The program's random table never changes, so each thread keeps
+// the tables of the last one it stepped with and makes new ones only when the bytes differ.
+const StepTables& tables_for(const RandomTable& bytes) {
+    thread_local std::unique_ptr<StepTables> tables;
+    thread_local RandomTable made_from;
+    if (!tables || std::memcmp(made_from, bytes, sizeof made_from) != 0) {
+        tables = std::make_unique<StepTables>(bytes);
+        std::memcpy(made_from, bytes, sizeof made_from);
+    }
+    return *tables;
+}
+
 // ---- the common visit --------------------------------------------------------------------------
 
 // Two cells or more from the border, so that neither the neighbourhood nor a move reaches it.
@@ -398,7 +418,8 @@ ZAFIMU_ALWAYS_INLINE bool common_push(const OccupancyGrid& occupancy, intptr_t c
 }
 
 // Line 11 for the outcome a common visit drew. A target is occupied exactly when its count is not
-// 0. Two cells from the border, no target lies on it, so there is no respawn.
+// 0. A particle that stays has its own cell as target, and that count includes the particle, so
+// the move is never made. Two cells from the border, no target lies on it, so there is no respawn.
 //
 // Whether a particle finds its target free changes from one particle to the next, so the move is
 // one of 0 or 1 cells, added to the counts and the position where they lie.
@@ -406,10 +427,8 @@ ZAFIMU_ALWAYS_INLINE void common_move(const StepTables& tables, OccupancyGrid& o
                                       Particle& p, intptr_t cell, unsigned outcome) {
     const uint8_t move = tables.outcomes().move[outcome];
     const intptr_t target = cell + tables.outcomes().cell_offset[outcome];
-    const int32_t target_count = occupancy[target];
     // All ones when the move is made, 0 when not.
-    const int32_t made =
-        (static_cast<int32_t>(target_count | tables.outcomes().stays_put[outcome]) - 1) >> 31;
+    const int32_t made = (static_cast<int32_t>(occupancy[target]) - 1) >> 31;
     occupancy[cell] = static_cast<uint16_t>(occupancy[cell] + made);
     occupancy[target] = static_cast<uint16_t>(occupancy[target] - made);
     const uint32_t position =
@@ -552,7 +571,10 @@ ZAFIMU_ALWAYS_INLINE unsigned visit(ParticleWorld& world, int32_t i, intptr_t ce
 
 // Lines 1 to 11 for every particle. The cells looked at ahead wait in a ring, each until its visit.
 void move_particles(ParticleWorld& world) {
-    const StepTables tables(world.random_bytes);
+    // A copy of about 22 KB in the step's own frame: every table is then read at a fixed distance
+    // from the stack pointer rather than through a register of its own, which measured a little
+    // faster than reading them where they are kept.
+    StepTables tables = tables_for(world.random_bytes);
     unsigned cursor = world.random_cursor;
     intptr_t cells[look_ahead];
     const auto ring = [](int32_t slot) { return static_cast<uint32_t>(slot) % look_ahead; };

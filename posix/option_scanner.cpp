@@ -3,6 +3,7 @@
 
 #include "core/printable_line.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -91,8 +92,27 @@ bool OptionScanner::next(int& code, const char*& value) {
     else if (optopt != 0)
         error_ = option_error(std::string("unknown option '-") + char(optopt) + "'");
     else
-        error_ = option_error(std::string("unknown option '") + given + "'");
+        error_ = option_error(std::string("unknown option '") + given + "'" + meanings(given));
     return false;
+}
+
+std::string OptionScanner::meanings(const char* argument) const {
+    const char* long_dashes = spelling_ == OptionSpelling::double_dash ? "--" : "-";
+    if (std::strncmp(argument, long_dashes, std::strlen(long_dashes)) != 0)
+        return "";
+    const std::string name = given_name(argument);
+    std::vector<int> codes;
+    for (const option* known = options_; known->name != nullptr; ++known) {
+        if (!name.empty() && std::strncmp(known->name, name.c_str(), name.size()) == 0 &&
+            std::find(codes.begin(), codes.end(), known->val) == codes.end())
+            codes.push_back(known->val);
+    }
+    if (codes.size() < 2)
+        return "";
+    std::string hint = "; did you mean ";
+    for (size_t i = 0; i < codes.size(); ++i)
+        hint += (i == 0 ? "" : i + 1 == codes.size() ? " or " : ", ") + spelled(codes[i]);
+    return hint + "?";
 }
 
 bool OptionScanner::shortened(const char* argument, const option& known) const {

@@ -40,6 +40,10 @@ class OptionScanner {
     // names are wanted.
     bool shortened(const char* argument, const option& known) const;
 
+    // For an argument that begins more than one option's name ("--pict"): "; did you mean
+    // --picture or --picture-png?". Empty otherwise.
+    std::string meanings(const char* argument) const;
+
     int argc_;
     const char* const* argv_;
     std::vector<char*> writable_; // getopt permutes nothing with '+', but wants char*

@@ -1,10 +1,11 @@
-// zafimu-render: sets the world up with the embedded picture, steps it N frames into memory and
-// writes the last frame (raw or PNG), a range of frames (animated GIF, raw or y4m stream) and, if
-// asked, the picture itself.
+// zafimu-render: sets the world up with the embedded picture or one made from an image file, steps
+// it N frames into memory and writes the last frame (raw or PNG), a range of frames (animated GIF,
+// raw or y4m stream) and, if asked, the picture itself.
 #include "core/monotonic_clock.h"
 #include "core/world_geometry.h"
 #include "core/world_setup.h"
 #include "posix/broken_pipe.h"
+#include "posix/chosen_picture.h"
 #include "posix/error_line.h"
 #include "render/frame_file.h"
 #include "render/frame_image.h"
@@ -38,11 +39,20 @@ std::string stream_failure(int error_number) {
     return text;
 }
 
+// The picture the world is set up with: the embedded plant, or what `chosen` holds of --picture's
+// file; nullptr, with chosen.error set, when that file gives none.
+const Picture* chosen_picture(const RenderOptions& options, PictureFile& chosen) {
+    if (options.picture_path.empty())
+        return &embedded_picture();
+    chosen = read_chosen_picture(render_program, options.picture_path);
+    return chosen.error.empty() ? &chosen.picture.view() : nullptr;
+}
+
 // Steps the world until a frame equals the wanted bytes; prints its number.
-int find_frame(const RenderOptions& options, RenderedFrames& frames,
+int find_frame(const RenderOptions& options, const Picture& picture, RenderedFrames& frames,
                const std::vector<uint8_t>& wanted) {
     ParticleWorld& world = the_world();
-    setup_world(world, the_pools(), embedded_picture());
+    setup_world(world, the_pools(), picture);
     for (long number = 1; number <= options.max_frames; ++number) {
         frames.step(world);
         if (frames.output().bytes == wanted) {
@@ -68,10 +78,11 @@ struct NamedOutput {
 
 // Steps frames 1..N; the frames of the animated range also go to the GIF and the stream, when
 // they are given.
-bool render_frames(const RenderOptions& options, RenderedFrames& frames, GifAnimationWriter* gif,
-                   const OutputFile* gif_file, std::FILE* stream, std::string& error) {
+bool render_frames(const RenderOptions& options, const Picture& picture, RenderedFrames& frames,
+                   GifAnimationWriter* gif, const OutputFile* gif_file, std::FILE* stream,
+                   std::string& error) {
     ParticleWorld& world = the_world();
-    setup_world(world, the_pools(), embedded_picture());
+    setup_world(world, the_pools(), picture);
     const StreamFormat format = options.stream_y4m ? StreamFormat::y4m : StreamFormat::raw;
     ProgressBar progress(stderr, isatty(STDERR_FILENO) == 1, options.frames, monotonic_us());
     for (long number = 1; number <= options.frames; ++number) {
@@ -142,8 +153,8 @@ bool write_raw_to(OutputFile& output, const MemoryFrame& frame, std::string& err
 }
 
 // The animated range and the last frame.
-bool render(const RenderOptions& options, RenderedFrames& frames, OutputFile* gif_file,
-            OutputFile* raw_file, OutputFile* png_file, std::string& error) {
+bool render(const RenderOptions& options, const Picture& picture, RenderedFrames& frames,
+            OutputFile* gif_file, OutputFile* raw_file, OutputFile* png_file, std::string& error) {
     const int width = world_width * options.scale;
     const int height = world_height * options.scale;
     std::FILE* stream = nullptr;
@@ -165,14 +176,14 @@ bool render(const RenderOptions& options, RenderedFrames& frames, OutputFile* gi
             error = gif_file->failure(errno);
             return false;
         }
-        if (!render_frames(options, frames, &gif, gif_file, stream, error))
+        if (!render_frames(options, picture, frames, &gif, gif_file, stream, error))
             return false;
         errno = 0;
         if (!gif.close()) {
             error = gif_file->failure(errno);
             return false;
         }
-    } else if (!render_frames(options, frames, nullptr, nullptr, stream, error)) {
+    } else if (!render_frames(options, picture, frames, nullptr, nullptr, stream, error)) {
         return false;
     }
     if (stream != nullptr && std::fflush(stream) != 0) {
@@ -218,14 +229,19 @@ int main(int argc, char** argv) {
     if (!options.find_frame_path.empty() &&
         !read_frame_file(options.find_frame_path, frames.output().bytes.size(), wanted, error))
         return fail(error);
-    if (picture_file != nullptr &&
-        !write_png_to(*picture_file, picture_to_image(embedded_picture()), error))
+    // Read once the outputs are open: a file that gives no picture ends the run before anything
+    // is written, and no output is put in place.
+    PictureFile chosen;
+    const Picture* picture = chosen_picture(options, chosen);
+    if (picture == nullptr)
+        return fail(chosen.error);
+    if (picture_file != nullptr && !write_png_to(*picture_file, picture_to_image(*picture), error))
         return fail(error);
 
     int status = 0;
     if (!options.find_frame_path.empty())
-        status = find_frame(options, frames, wanted);
-    else if (!render(options, frames, gif_file, raw_file, png_file, error))
+        status = find_frame(options, *picture, frames, wanted);
+    else if (!render(options, *picture, frames, gif_file, raw_file, png_file, error))
         return fail(error);
 
     // Everything is written: now the files take their places, all of them or, at a failure

@@ -51,6 +51,7 @@ enum class RenderOption {
     masks,
     raw,
     png,
+    picture,
     picture_png,
     find_frame,
     max_frames,
@@ -70,6 +71,7 @@ constexpr option long_options[] = {
     {"masks", required_argument, nullptr, int(RenderOption::masks)},
     {"raw", required_argument, nullptr, int(RenderOption::raw)},
     {"png", required_argument, nullptr, int(RenderOption::png)},
+    {"picture", required_argument, nullptr, int(RenderOption::picture)},
     {"picture-png", required_argument, nullptr, int(RenderOption::picture_png)},
     {"find-frame", required_argument, nullptr, int(RenderOption::find_frame)},
     {"max-frames", required_argument, nullptr, int(RenderOption::max_frames)},
@@ -84,12 +86,14 @@ constexpr option long_options[] = {
 };
 
 constexpr const char* usage =
-    "usage: zafimu-render [--frames N] [--bpp 8|16|24|32] [--masks R,G,B]\n"
-    "                     [--raw FILE] [--png FILE] [--picture-png FILE]\n"
-    "                     [--find-frame FILE [--max-frames N]]\n"
+    "usage: zafimu-render [--picture IMAGE] [--frames N] [--bpp 8|16|24|32]\n"
+    "                     [--masks R,G,B] [--raw FILE] [--png FILE]\n"
+    "                     [--picture-png FILE] [--find-frame FILE [--max-frames N]]\n"
     "                     [--from F] [--every K] [--gif FILE [--gif-delay CS]]\n"
     "                     [--stream raw|y4m] [--scale K]\n"
     "       zafimu-render --help | --version\n"
+    "  --picture IMAGE     the picture made from IMAGE, a PNG or JPEG file, shapes\n"
+    "                      the stream instead of the embedded plant, in every output\n"
     "  --frames N          step the world N times after set-up (default 1)\n"
     "  --bpp B             bits per pixel of the frames of --raw, --png, --stream and\n"
     "                      --find-frame (default 32)\n"
@@ -97,7 +101,8 @@ constexpr const char* usage =
     "                      (defaults: F800,07E0,001F at 16; FF0000,FF00,FF otherwise)\n"
     "  --raw FILE          write frame N's bytes, rows at a pitch of 640 x bytes per pixel\n"
     "  --png FILE          write frame N as a PNG\n"
-    "  --picture-png FILE  write the embedded picture as a PNG\n"
+    "  --picture-png FILE  write the picture that shapes the stream as a PNG: the\n"
+    "                      embedded plant, or what --picture made of IMAGE\n"
     "  --find-frame FILE   print the number of the first frame, up to --max-frames\n"
     "                      (default 10000), whose raw bytes equal FILE (- reads\n"
     "                      standard input); exit 1 if none\n"
@@ -114,7 +119,8 @@ constexpr const char* usage =
     "written in place. A regular file is replaced whole or not at all, by a new\n"
     "file with the old one's mode and, where allowed, owner and group; other hard\n"
     "links keep the old bytes. Binary output never goes to a terminal.\n"
-    "Options go by their full names only (--picture-png, never --pict), and an\n"
+    "An IMAGE that gives no picture is one error line, and nothing is written.\n"
+    "Options go by their full names only (--picture-png, never --picture-p), and an\n"
     "option that the outputs given would ignore is refused.\n"
     "Exit status: 0 done, 1 no frame found, 2 an error.\n"
     "Long renders show a progress bar with the time left on standard error when it\n"
@@ -148,6 +154,8 @@ std::string* named_path(RenderOption which, RenderOptions& options) {
         return &options.raw_path;
     case RenderOption::png:
         return &options.png_path;
+    case RenderOption::picture:
+        return &options.picture_path;
     case RenderOption::picture_png:
         return &options.picture_png_path;
     case RenderOption::gif:
@@ -162,6 +170,9 @@ std::string* named_path(RenderOption which, RenderOptions& options) {
 // Reads the value of every option but --help and --version; the line that refuses it, if any.
 std::string read_option(RenderOption which, const char* value, RenderOptions& options,
                         GivenOptions& given) {
+    // A picture is read whole and from its start again, which a pipe does not allow.
+    if (which == RenderOption::picture && std::strcmp(value, "-") == 0)
+        return "--picture needs an image file; - (standard input) is not taken";
     if (std::string* path = named_path(which, options)) {
         *path = value;
         return "";

@@ -17,7 +17,8 @@ struct RenderOptions {
     uint32_t blue_mask = 0x0000FF;
     std::string raw_path;         // raw bytes of the last frame
     std::string png_path;         // the last frame as a PNG
-    std::string picture_png_path; // the embedded picture as a PNG
+    std::string picture_path;     // the image whose picture shapes the stream; empty: the plant
+    std::string picture_png_path; // the picture that shapes the stream, as a PNG
     std::string find_frame_path;  // raw frame to look for among frames 1..max_frames
     long max_frames = 10000;
     // Animated output: frames first_frame..frames, keeping every `every`-th.
@@ -31,9 +32,11 @@ struct RenderOptions {
 };
 
 // Reads argv[1..argc-1]. Long options go by their full names only: a shortened one is a mistake,
-// so that no abbreviation can name a file to write (--pict for --picture-png). Masks default by
-// depth unless --masks is given. The depth is that of --raw, --png, --stream and --find-frame; a
-// GIF is always 8 bits per pixel, so with a GIF as the only frame output the depth becomes 8, and
+// so that no abbreviation can name a file to write (--picture-p for --picture-png). Masks default
+// by depth unless --masks is given. --picture goes with every output and without any (the step
+// alone is then measured with that picture), but never names standard input. The depth is that of
+// --raw, --png, --stream and --find-frame; a GIF is always 8 bits per pixel, so with a GIF as the
+// only frame output the depth becomes 8, and
 // --masks or another --bpp is refused.
 ParsedCommandLine<RenderOptions> parse_render_options(int argc, const char* const* argv);
 

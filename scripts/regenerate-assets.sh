@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the committed assets after a change to their generators: the embedded picture,
-# then (built with that picture) the preview still, the icon and the README's frame.
+# then (built with that picture) the preview still, the icon, the README's frame and its pictures
+# of a picture of one's own (scripts/picture-examples.sh).
 # Usage: scripts/regenerate-assets.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,3 +13,4 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 "$build_dir/tools/art/zafimu-icon" "$here/assets/zafimu.ico"
 mkdir -p "$here/docs"
 "$build_dir/render/zafimu-render" --frames 10000 --png "$here/docs/frame-10000.png"
+bash "$here/scripts/picture-examples.sh" "$build_dir"

@@ -27,6 +27,7 @@ enum class SaverOption {
     frames,
     display,
     scale,
+    picture,
     version,
 };
 
@@ -43,6 +44,7 @@ constexpr option long_options[] = {
     {"frames", required_argument, nullptr, int(SaverOption::frames)},
     {"display", required_argument, nullptr, int(SaverOption::display)},
     {"scale", required_argument, nullptr, int(SaverOption::scale)},
+    {"picture", required_argument, nullptr, int(SaverOption::picture)},
     {"version", no_argument, nullptr, int(SaverOption::version)},
     {nullptr, 0, nullptr, 0},
 };
@@ -68,10 +70,11 @@ bool parse_scale(const char* text, int& scale) {
 // The usage line that ends a command-line mistake, and the full usage for --help.
 constexpr const char* synopsis =
     "usage: zafimu [-window | -root | -window-id ID] [-delay MICROSECONDS] [-fps] "
-    "[-fullscreen] [-scale N|auto] [-no-shm] [-frames N] [-display NAME]";
+    "[-fullscreen] [-scale N|auto] [-picture IMAGE] [-no-shm] [-frames N] [-display NAME]";
 constexpr const char* usage =
     "usage: zafimu [-window | -root | -window-id ID] [-delay MICROSECONDS] [-fps]\n"
-    "              [-fullscreen] [-scale N|auto] [-no-shm] [-frames N] [-display NAME]\n"
+    "              [-fullscreen] [-scale N|auto] [-picture IMAGE] [-no-shm] [-frames N]\n"
+    "              [-display NAME]\n"
     "  -window          draw in a window of its own (the default)\n"
     "  -root            draw in $XSCREENSAVER_WINDOW when set, else in the root window\n"
     "  -window-id ID    draw in an existing window (decimal or 0x hex id)\n"
@@ -83,6 +86,9 @@ constexpr const char* usage =
     "  -scale N|auto    show each frame pixel as an N x N square (1 to 8); auto (the\n"
     "                   default): the largest that fits, and a window smaller than the\n"
     "                   frame shows all of it, reduced\n"
+    "  -picture IMAGE   the picture made from IMAGE, a PNG or JPEG file, shapes the\n"
+    "                   stream instead of the embedded plant; when IMAGE gives no\n"
+    "                   picture, a line says why and the plant shows\n"
     "  -no-shm          copy frames with plain XPutImage even when MIT-SHM is offered\n"
     "  -frames N        end after N frames (default: run until stopped)\n"
     "  -display NAME    the X display to use (default $DISPLAY)\n"
@@ -164,6 +170,9 @@ ParsedSaverOptions parse_saver_options(int argc, const char* const* argv) {
         case SaverOption::scale:
             if (!parse_scale(value, options.scale))
                 return refusal("-scale needs auto or a whole number from 1 to 8", value);
+            break;
+        case SaverOption::picture:
+            options.picture_path = value;
             break;
         }
     }

@@ -30,10 +30,13 @@ struct SaverOptions {
     long frame_limit = 0;         // end after this many frames; 0: run until stopped
     int scale = auto_frame_scale; // whole multiple 1 to 8, or the largest that fits
     std::string display_name;     // empty: $DISPLAY
+    std::string picture_path;     // the image whose picture shapes the stream; empty: the plant
 };
 
 // Reads argv[1..argc-1]. Every option takes one or two leading dashes and, as hacks' options do,
-// any unique abbreviation (-fulls); of -root, -window and -window-id the last one given wins.
+// any unique abbreviation (-fulls); of -root, -window and -window-id the last one given wins, and
+// of several -picture the last (an empty one: the embedded plant). The picture file is not looked
+// at here.
 ParsedCommandLine<SaverOptions> parse_saver_options(int argc, const char* const* argv);
 
 // Reads a window id in decimal or 0x hex; false unless it is a possible X resource id (1 to

@@ -3,7 +3,7 @@
 // asks for a frame; the frame is drawn when the previous shared-memory copy has completed.
 //
 // Sections: clock and descriptors, layout, the loop's state, window events, drawing, the loop's
-// steps (events, layout, drawing, waiting), the loop, the way out.
+// steps (events, layout, drawing, waiting), the loop, the picture, the way out.
 #include "x11/x11_saver.h"
 
 #include "core/frame_placement.h"
@@ -11,6 +11,7 @@
 #include "core/monotonic_clock.h"
 #include "core/world_setup.h"
 #include "posix/broken_pipe.h"
+#include "posix/chosen_picture.h"
 #include "posix/error_line.h"
 #include "x11/stop_signals.h"
 #include "x11/x11_errors.h"
@@ -348,9 +349,9 @@ void close_loop_resources(Display* display, const LoopResources& resources) {
     XFreeGC(display, resources.gc);
 }
 
-LoopEnd run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter& presenter,
-                 int stop_pipe) {
-    setup_world(the_world(), the_pools(), embedded_picture());
+LoopEnd run_loop(const SaverOptions& options, const Picture& picture, SaverWindow& saver,
+                 FramePresenter& presenter, int stop_pipe) {
+    setup_world(the_world(), the_pools(), picture);
     LoopResources resources;
     LoopState state;
     if (!open_loop_resources(options, saver, stop_pipe, resources))
@@ -366,6 +367,21 @@ LoopEnd run_loop(const SaverOptions& options, SaverWindow& saver, FramePresenter
     }
     close_loop_resources(saver.display, resources);
     return state.end;
+}
+
+// ---- The picture -----------------------------------------------------------------------------
+
+// The picture the stream shows: the one made from -picture's file, read into `chosen`, or the
+// embedded plant, also when that file gives no picture; a saver that ended then would leave the
+// screen bare, so a line says why and the plant shows instead.
+const Picture& picture_to_show(const SaverOptions& options, PictureFile& chosen) {
+    if (options.picture_path.empty())
+        return embedded_picture();
+    chosen = read_chosen_picture(saver_program, options.picture_path);
+    if (chosen.error.empty())
+        return chosen.picture.view();
+    print_error_line(saver_program, chosen.error + "; showing the embedded plant instead");
+    return embedded_picture();
 }
 
 // ---- The way out -----------------------------------------------------------------------------
@@ -409,6 +425,12 @@ int run_x11_saver(const SaverOptions& options) {
     // A write to a connection the server has closed would otherwise end the saver silently
     // (status 141) before Xlib notices; now it fails, and the lost-connection handler speaks.
     ignore_broken_pipe();
+    // Before the window opens: nothing shows until the picture is there, and a stop request
+    // while a large image is read ends the saver before it opens the display.
+    PictureFile chosen;
+    const Picture& picture = picture_to_show(options, chosen);
+    if (stop_requested())
+        return 0;
     const char* name = options.display_name.empty() ? nullptr : options.display_name.c_str();
     Display* display = XOpenDisplay(name);
     if (display == nullptr) {
@@ -428,7 +450,7 @@ int run_x11_saver(const SaverOptions& options) {
                                options.use_shm, error))
         print_error_line(saver_program, error);
     else
-        end = run_loop(options, saver, presenter, stop_pipe);
+        end = run_loop(options, picture, saver, presenter, stop_pipe);
 
     if (end == LoopEnd::stopped_by_signal) {
         leave_without_waiting(display, saver, presenter);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr uint8_t no_drift = 213; // neither a direction nor a colour marker
@@ -307,6 +310,27 @@ TEST_P(StepRules, LaterSlotsMoveFirstAndEarlierOnesSeeTheirMoves) {
     EXPECT_EQ(first.x, 99);
     EXPECT_EQ(first.y, 100);
     EXPECT_EQ(static_cast<uint8_t>(t.world->random_cursor - cursor), 4);
+}
+
+// Worlds with different random tables stepped one after the other: each draws from its own table,
+// and a later world does not get the moves of an earlier one's table.
+TEST_P(StepRules, EachWorldDrawsFromItsOwnRandomTable) {
+    struct Case {
+        uint8_t first_bytes[3]; // tie-break h, tie-break v, turn
+        int16_t want_x, want_y;
+    };
+    // Drift right: odd tie-breaks give (2, 1), down-right; even ones (0, -1), up.
+    const Case cases[] = {{{1, 1, 0}, 101, 101}, {{0, 0, 0}, 100, 99}, {{1, 1, 0}, 101, 101}};
+    for (const Case& c : cases) {
+        TestWorld t(GetParam());
+        Particle& p = t.add(100, 100);
+        t.flow_at(100, 100) = 6;
+        std::copy(std::begin(c.first_bytes), std::end(c.first_bytes), t.world->random_bytes);
+        t.world->random_cursor = 0;
+        t.step();
+        EXPECT_EQ(p.x, c.want_x) << int{c.first_bytes[0]};
+        EXPECT_EQ(p.y, c.want_y) << int{c.first_bytes[0]};
+    }
 }
 
 TEST_P(StepRules, CursorWrapsFromTheLastEntryToTheFirst) {

@@ -15,13 +15,13 @@ const KnownOption known_options[] = {
     {"picture-png", 6, true}, {"find-frame", 7, true}, {"max-frames", 8, true},
     {"from", 9, true},        {"every", 10, true},     {"gif", 11, true},
     {"gif-delay", 12, true},  {"stream", 13, true},    {"version", 14, false},
-    {"scale", 15, true},
+    {"scale", 15, true},      {"picture", 16, true},
 };
 
 auto fields(const ParsedCommandLine<RenderOptions>& p) {
     const RenderOptions& o = p.options;
     return std::tie(p.ok, p.show_help, p.show_version, p.error, o.frames, o.bits_per_pixel,
-                    o.red_mask, o.green_mask, o.blue_mask, o.raw_path, o.png_path,
+                    o.red_mask, o.green_mask, o.blue_mask, o.raw_path, o.png_path, o.picture_path,
                     o.picture_png_path, o.find_frame_path, o.max_frames, o.first_frame, o.every,
                     o.gif_path, o.gif_delay_cs, o.stream, o.stream_y4m, o.scale);
 }
@@ -36,6 +36,8 @@ void require_usable(const RenderOptions& o) {
     require(o.gif_path.empty() || at_depth || o.bits_per_pixel == 8);
     require(!o.stream_y4m || o.stream);
     require(o.scale >= 1 && o.scale <= 8);
+    // The picture is a file to read from its start, never standard input.
+    require(o.picture_path != "-");
     const bool animated = !o.gif_path.empty() || o.stream;
     require(!animated || (o.find_frame_path.empty() && o.first_frame <= o.frames));
     // No option is accepted where the outputs given would ignore it: it keeps its default.

@@ -10,16 +10,17 @@
 namespace {
 
 const KnownOption known_options[] = {
-    {"help", 0, false},     {"h", 0, false},     {"root", 1, false},   {"window", 2, false},
-    {"window-id", 3, true}, {"delay", 4, true},  {"fps", 5, false},    {"fullscreen", 6, false},
-    {"no-shm", 7, false},   {"frames", 8, true}, {"display", 9, true}, {"version", 10, false},
-    {"scale", 11, true},
+    {"help", 0, false},     {"h", 0, false},       {"root", 1, false},   {"window", 2, false},
+    {"window-id", 3, true}, {"delay", 4, true},    {"fps", 5, false},    {"fullscreen", 6, false},
+    {"no-shm", 7, false},   {"frames", 8, true},   {"display", 9, true}, {"version", 10, false},
+    {"scale", 11, true},    {"picture", 12, true},
 };
 
 auto fields(const ParsedCommandLine<SaverOptions>& p) {
     const SaverOptions& o = p.options;
     return std::tie(p.ok, p.show_help, p.show_version, p.error, o.target, o.window_id, o.delay_us,
-                    o.show_fps, o.fullscreen, o.use_shm, o.frame_limit, o.display_name, o.scale);
+                    o.show_fps, o.fullscreen, o.use_shm, o.frame_limit, o.display_name, o.scale,
+                    o.picture_path);
 }
 
 void require_usable(const SaverOptions& o) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package on this machine: apt installs it; xscreensaver-settings shows zafimu with the
-# label, description and options of the installed settings description; Debian's XScreenSaver
-# daemon runs the installed hack, which shows frames of the animation; apt purges it and nothing
-# of it is left. Needs root (apt); the daemon and the settings program run as an unprivileged
+# label, description and options of the installed settings description, the picture field among
+# them; Debian's XScreenSaver daemon runs the installed hack with a picture of one's own, and it
+# shows the frames the installed renderer makes of that picture; apt purges it and nothing of it
+# is left. Needs root (apt); the daemon and the settings program run as an unprivileged
 # test user on an Xvfb display of the test's own, with a temporary home.
 # Usage: package_test.sh DEB
 set -euo pipefail
@@ -47,6 +48,12 @@ done
     fail "zafimu-render --version says '$(zafimu-render --version)'"
 pass "apt installed zafimu $version: the hack, its settings description, the renderer, manual pages"
 
+# A picture of one's own for the settings program and the daemon: an image that is not of the
+# picture's own kind (an enlarged frame), so the installed programs convert it.
+picture=$work/picture.png
+zafimu-render --frames 600 --scale 2 --png "$picture" || fail "zafimu-render could not write $picture"
+chmod 644 "$picture"
+
 # A display of our own that the test user may use.
 xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
 test_user_setup
@@ -68,7 +75,7 @@ settings_file() {
 }
 
 # The settings program, read through its accessibility tree on a session bus of its own.
-line="zafimu -root -delay 30000 -fps"
+line="zafimu -root -delay 30000 -fps -picture $picture"
 settings_file "$line"
 as_test_user dbus-run-session -- bash -c '
     xscreensaver-settings >"$1/home/settings.log" 2>&1 &
@@ -84,7 +91,7 @@ as_test_user dbus-run-session -- bash -c '
 cat "$work/home/probe.out"
 
 # The daemon runs the installed hack: "zafimu" alone, found in the daemon's hack directory.
-settings_file "zafimu -root"
+settings_file "zafimu -root -picture $picture"
 as_test_user xscreensaver --no-splash --verbose >"$work/daemon.log" 2>&1 &
 daemon=$!
 started_pids+=("$daemon")
@@ -108,10 +115,10 @@ wait_until 10 installed_saver || true
 [ -n "$saver" ] || fail "activation did not start $hack: $(cat "$work/daemon.log")"
 grep -qx 'XSCREENSAVER_WINDOW=0x[0-9a-fA-F]*' <(tr '\0' '\n' <"/proc/$saver/environ") ||
     fail "zafimu was started without \$XSCREENSAVER_WINDOW"
-pass "the daemon started $hack (pid $saver) in its window"
+pass "the daemon started $hack (pid $saver) in its window with -picture"
 
-# shown_frame: the number of the animation frame in the middle of the screen (32 bits per pixel
-# on screen, compared as 24-bit pixels, which carry the same colours).
+# shown_frame: the number of the frame of the picture's animation in the middle of the screen (32
+# bits per pixel on screen, compared as 24-bit pixels, which carry the same colours).
 shown_frame() {
     wait_until 1 grab_and_find_frame || return 1
     echo "$found_frame"
@@ -120,11 +127,12 @@ grab_and_find_frame() {
     local number
     import -window root -crop 640x480+192+144 -depth 8 "bgr:$work/shown.raw" 2>/dev/null ||
         return 1
-    number=$(zafimu-render --bpp 24 --find-frame "$work/shown.raw" --max-frames 3000) || return 1
+    number=$(zafimu-render --picture "$picture" --bpp 24 --find-frame "$work/shown.raw" \
+        --max-frames 3000) || return 1
     found_frame=${number##* }
 }
 sleep 1
-first=$(shown_frame) || fail "the screen shows no frame of the animation"
+first=$(shown_frame) || fail "the screen shows no frame of the picture's animation"
 sleep 0.5
 second=$(shown_frame) || fail "the screen shows no frame later on"
 [ "$second" -gt "$first" ] || fail "the animation did not advance ($first, then $second)"

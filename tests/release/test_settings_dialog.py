@@ -1,12 +1,14 @@
 """Reads what xscreensaver-settings shows, through its accessibility tree (AT-SPI), and checks
 that it took zafimu's label, description and options from the installed settings description,
-and that it read the options of the programs line into them. Run by pytest from package_test.sh,
+and that it read the options of the programs line into them (the picture's file into its field,
+beside a button that opens a file chooser). Run by pytest from package_test.sh,
 with the settings program running on the same session bus.
 
 Environment: ZAFIMU_XML, the installed settings description; PROGRAMS_LINE, zafimu's line in
 ~/.xscreensaver (which gives the slider's option).
 """
 import os
+import re
 import time
 import xml.etree.ElementTree as ElementTree
 
@@ -76,9 +78,12 @@ def test_settings_program_shows_zafimu_as_described():
     programs_line = os.environ["PROGRAMS_LINE"]
     description = ElementTree.parse(os.environ["ZAFIMU_XML"]).getroot()
     label = description.get("_label")
-    blurb = normalised(description.findtext("_description"))
+    # The settings program shows each paragraph of the description as a label of its own.
+    paragraphs = [normalised(p) for p in re.split(r"\n\s*\n", description.findtext("_description"))
+                  if p.strip()]
     slider = description.find("number")
     booleans = description.findall("boolean")
+    files = description.findall("file")
     words = programs_line.split()
     # The slider's option ("-delay %") and its value on the programs line.
     option = slider.get("arg").split()[0]
@@ -89,9 +94,11 @@ def test_settings_program_shows_zafimu_as_described():
     app = wait_for("itself", settings_program)
     wait_for(f"'{label}' in its list", lambda: find(app, "table cell", name=label))
     print(f"ok: the list of display modes shows '{label}'")
-    wait_for(
-        f"the description of {label}", lambda: find(app, "label", text=blurb))
-    print(f"ok: it shows the description of {label} ({len(blurb)} characters)")
+    for number, paragraph in enumerate(paragraphs, 1):
+        wait_for(f"paragraph {number} of the description of {label}",
+                 lambda text=paragraph: find(app, "label", text=text))
+    print(f"ok: it shows the description of {label} ({len(paragraphs)} paragraphs, "
+          f"{sum(map(len, paragraphs))} characters)")
 
     button = wait_for("its Settings button", lambda: find(app, "push button", name="Settings..."))
     button.queryAction().doAction(0)
@@ -129,4 +136,17 @@ def test_settings_program_shows_zafimu_as_described():
                  f"'{programs_line}', saw it {'' if ticked else 'not '}ticked")
         print(f"ok: the check box '{name}' is {'' if ticked else 'not '}ticked, as the "
               "programs line says")
+    for field in files:
+        name = field.get("_label")
+        option = field.get("arg").split()[0]
+        given = words[words.index(option) + 1] if option in words[:-1] else ""
+        if find(dialog, "label", text=normalised(name)) is None:
+            fail(f"expected a field labelled '{name}' in the settings dialog, saw none")
+        if find(dialog, "text", text=given) is None:
+            texts = [text_of(n) for n in nodes(dialog) if n.getRoleName() == "text"]
+            fail(f"expected a text field holding '{given}' for {option}, saw {texts}")
+        buttons = [n.name for n in nodes(dialog) if n.getRoleName() == "push button"]
+        if not any(b.lower().startswith("browse") for b in buttons):
+            fail(f"expected a Browse button beside '{name}', saw the buttons {buttons}")
+        print(f"ok: the field '{name}' holds '{given}' for {option}, with a Browse button")
 

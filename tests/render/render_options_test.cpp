@@ -59,6 +59,27 @@ TEST(RenderOptions, ReadsTheRangeAndOutputs) {
     EXPECT_TRUE(parsed.options.stream_y4m);
 }
 
+// --picture shapes every output, and the step alone when there is none; it names a file, never
+// standard input.
+TEST(RenderOptions, TakesThePictureWithEveryOutput) {
+    const std::vector<std::vector<const char*>> accepted = {
+        {"--picture", "mine.jpg"},
+        {"--picture", "mine.jpg", "--frames", "9", "--bpp", "16"},
+        {"--picture", "mine.jpg", "--raw", "a.raw", "--png", "a.png"},
+        {"--picture", "mine.jpg", "--picture-png", "p.png"},
+        {"--frames", "9", "--gif", "a.gif", "--picture", "mine.jpg", "--stream", "raw"},
+        {"--picture", "mine.jpg", "--find-frame", "a.raw", "--scale", "2"},
+        {"--picture=mine.jpg", "--png", "a.png"},
+        {"--picture", "other.png", "--picture", "mine.jpg"}, // the last one counts
+    };
+    for (const auto& args : accepted) {
+        const ParsedCommandLine<RenderOptions> parsed = parse(args);
+        ASSERT_TRUE(parsed.ok) << args.size() << " arguments: " << parsed.error;
+        EXPECT_EQ(parsed.options.picture_path, "mine.jpg") << parsed.error;
+    }
+    EXPECT_EQ(parse({"--png", "a.png"}).options.picture_path, ""); // the embedded plant
+}
+
 TEST(RenderOptions, ReadsTheScale) {
     EXPECT_EQ(parse({}).options.scale, 1);
     EXPECT_EQ(parse({"--scale", "3", "--gif", "a.gif"}).options.scale, 3);
@@ -193,6 +214,10 @@ TEST(RenderOptions, RefusesBadCommandLinesWithOneLineNamingTheProblem) {
         {{"--gif-delay", "65536"}, "--gif-delay"},
         {{"--stream", "mp4"}, "--stream"},
         {{"--stream", "raw", "--find-frame", "x.raw"}, "--find-frame"},
+        {{"--picture"}, "--picture"},
+        {{"--picture", ""}, "--picture"},
+        {{"--picture", "-", "--png", "a.png"}, "standard input"},
+        {{"--picture", "a.png", "--scale", "2"}, "--scale"}, // no output to scale
     };
     for (const Case& c : cases) {
         const ParsedCommandLine<RenderOptions> parsed = parse(c.args);
@@ -203,23 +228,26 @@ TEST(RenderOptions, RefusesBadCommandLinesWithOneLineNamingTheProblem) {
 }
 
 TEST(RenderOptions, TakesLongOptionsOnlyByTheirFullNames) {
-    // getopt would read each of these as the option it abbreviates; --pict would then overwrite
-    // mine.png with the embedded picture.
+    // getopt would read each of these as the option it abbreviates; --picture-p would then
+    // overwrite mine.png with the picture. A name that begins several options lists them all.
     struct Case {
         std::vector<const char*> args;
         const char* shortened;
         const char* meant;
     };
     const Case cases[] = {
-        {{"--pict", "mine.png"}, "'--pict'", "--picture-png"},
-        {{"--pict=mine.png"}, "'--pict=mine.png'", "--picture-png"},
-        {{"--picture", "mine.png"}, "'--picture'", "--picture-png"},
+        {{"--picture-p", "mine.png"}, "'--picture-p'", "--picture-png"},
+        {{"--picture-p=mine.png"}, "'--picture-p=mine.png'", "--picture-png"},
+        {{"--pict", "mine.png"}, "'--pict'", "--picture or --picture-png"},
+        {{"--pictur=mine.png"}, "'--pictur=mine.png'", "--picture or --picture-png"},
+        {{"--p", "mine.png"}, "'--p'", "--png, --picture or --picture-png"},
         {{"--ra", "a.raw"}, "'--ra'", "--raw"},
         {{"--frame", "3"}, "'--frame'", "--frames"},
+        {{"--fr", "3"}, "'--fr'", "--frames or --from"},
         {{"--gif", "a.gif", "--gif-d", "4"}, "'--gif-d'", "--gif-delay"},
         {{"--hel"}, "'--hel'", "--help"},
         {{"--vers"}, "'--vers'", "--version"},
-        {{"--pict"}, "'--pict'", "--picture-png"}, // also without the value it would need
+        {{"--picture-p"}, "'--picture-p'", "--picture-png"}, // also without the value it needs
     };
     for (const Case& c : cases) {
         const ParsedCommandLine<RenderOptions> parsed = parse(c.args);

@@ -78,6 +78,30 @@ TEST(SaverOptions, ReadsValues) {
     EXPECT_EQ(parse({"-delay", "60000000"}).options.delay_us, 60000000);
 }
 
+// -picture names the file only; what it holds is read when the saver starts. The last one
+// given counts, and an empty one (a settings program's empty field) means the embedded plant.
+TEST(SaverOptions, ReadsThePicture) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* path;
+    } cases[] = {
+        {{}, ""},
+        {{"-picture", "photo.jpg"}, "photo.jpg"},
+        {{"--picture", "/home/me/My Photos/x.png"}, "/home/me/My Photos/x.png"},
+        {{"-picture=photo.jpg", "-root"}, "photo.jpg"},
+        {{"-pict", "photo.jpg"}, "photo.jpg"},
+        {{"-p", "photo.jpg"}, "photo.jpg"},
+        {{"-picture", "a.png", "-picture", "b.png"}, "b.png"},
+        {{"-picture", "a.png", "-picture", ""}, ""},
+        {{"-picture", "-"}, "-"}, // a file of that name: the saver reads no standard input
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine<SaverOptions> parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.ok) << c.path << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.picture_path, c.path);
+    }
+}
+
 TEST(SaverOptions, TakesTheAbbreviationsHacksAccept) {
     EXPECT_TRUE(parse({"-fulls"}).options.fullscreen);
     EXPECT_FALSE(parse({"--no-s"}).options.use_shm);
@@ -132,11 +156,17 @@ TEST(SaverOptions, NamesTheOptionAtFault) {
         {{"--fps=3"}, "option -fps takes no value"},
         {{"-bogus"}, "unknown option '-bogus'"},
         {{"-root", "extra"}, "unknown option 'extra'"},
+        {{"-picture"}, "option -picture needs a value"},
+        // A prefix of several options names them.
+        {{"-d", "5"}, "unknown option '-d'; did you mean -delay or -display?"},
+        {{"--win"}, "unknown option '--win'; did you mean -window or -window-id?"},
         // Letters that getopt tries as short options, and control characters, found by fuzzing.
         {{"-:"}, "unknown option '-:'"},
         {{"-\x01"}, "unknown option '-\\x01'"},
         {{"-root", "a\nb"}, "unknown option 'a\\x0Ab'"},
-        {{"-root", "a\x9b" "1m\xe2\x80\xae"}, "unknown option 'a\\x9B1m\\u202E'"},
+        {{"-root", "a\x9b"
+                   "1m\xe2\x80\xae"},
+         "unknown option 'a\\x9B1m\\u202E'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse(c.arguments).error, c.error);

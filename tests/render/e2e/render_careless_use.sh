@@ -209,14 +209,19 @@ if [ "$(id -u)" = 0 ]; then
     check_failed "replacing a user's file as root made it $(stat -c '%U:%G %a %s' "$dir/frame.raw")"
 fi
 
-# A shortened option is a mistake, not the option it abbreviates: --pict, which getopt would take
-# for --picture-png, leaves the user's picture as it was.
+# A shortened option is a mistake, not the option it abbreviates: --picture-p, which getopt would
+# take for --picture-png, leaves the user's picture as it was, and so does --pict, which begins
+# --picture and --picture-png.
 fresh
 echo "the user's own picture" >"$dir/mine.png"
 before=$(listing)
-for shortened in "--pict $dir/mine.png" "--pict=$dir/mine.png" "--picture $dir/mine.png"; do
+for shortened in "--picture-p $dir/mine.png" "--picture-p=$dir/mine.png"; do
   run $shortened
   refused "$shortened" "did you mean --picture-png?"
+done
+for shortened in "--pict $dir/mine.png" "--pict=$dir/mine.png"; do
+  run $shortened
+  refused "$shortened" "did you mean --picture or --picture-png?"
 done
 echo "the user's own picture" | cmp -s - "$dir/mine.png" || check_failed "--pict changed mine.png"
 
