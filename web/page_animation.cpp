@@ -6,8 +6,10 @@
 #include "core/world_geometry.h"
 #include "core/world_setup.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -23,10 +25,30 @@ PixelFormatInfo canvas_order() {
 
 } // namespace
 
-PageAnimation::PageAnimation(ParticleWorld& world, ParticlePools& pools)
-    : world_(world), frame_(canvas_order()) {
-    setup_world(world_, pools, embedded_picture());
+PageAnimation::PageAnimation() {
+    start_over();
     fit(1, world_width, world_height, Enlargement::in_image);
+}
+
+void PageAnimation::show_picture(OwnedPicture picture) {
+    chosen_ = std::move(picture);
+    start_over();
+}
+
+void PageAnimation::show_embedded_picture() {
+    chosen_.reset();
+    start_over();
+}
+
+void PageAnimation::start_over() {
+    world_ = std::make_unique<ParticleWorld>();
+    pools_ = std::make_unique<ParticlePools>(); // value-initialised: zero-filled records
+    setup_world(*world_, *pools_, chosen_ ? chosen_->view() : embedded_picture());
+    frame_number_ = 0;
+    frame_ = std::make_unique<SteppedFrame>(canvas_order());
+    // Frame 0 has no drawing for the shown frame to copy: the image is made black here.
+    std::fill(canvas_.begin(), canvas_.end(), opaque_alpha);
+    shown_.forget_image();
 }
 
 void PageAnimation::advance(int count) {
@@ -35,10 +57,10 @@ void PageAnimation::advance(int count) {
     const FrameTarget nowhere{};
     const PixelFormatInfo no_pixels{};
     for (int i = 1; i < count; ++i)
-        step_world(world_, nowhere, no_pixels);
-    frame_.draw(world_);
+        step_world(*world_, nowhere, no_pixels);
+    frame_->draw(*world_);
     frame_number_ += count;
-    shown_.update(frame_, image_target(), opaque_alpha);
+    shown_.update(*frame_, image_target(), opaque_alpha);
 }
 
 void PageAnimation::fit(int requested_scale, int area_width, int area_height,
@@ -48,7 +70,7 @@ void PageAnimation::fit(int requested_scale, int area_width, int area_height,
                        static_cast<std::size_t>(shown_.image_height()),
                    opaque_alpha);
     canvas_.shrink_to_fit();
-    shown_.update(frame_, image_target(), opaque_alpha);
+    shown_.update(*frame_, image_target(), opaque_alpha);
 }
 
 FrameTarget PageAnimation::image_target() {

@@ -1,19 +1,23 @@
 // The functions the page's script calls: one animation in static storage, paced by the display's
 // refresh callback, its canvas image in the module's memory and where that image goes, the frame
-// rate of the frames shown, and the scale limit the page's address may ask for.
+// rate of the frames shown, the scale limit the page's address may ask for, and a picture from an
+// image the browser decoded.
 #include "core/frame_rate.h"
 #include "core/frame_scaling.h"
 #include "web/page_animation.h"
+#include "web/picture_intake.h"
 #include "web/step_pacer.h"
 
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace {
 
 PageAnimation& animation() {
-    static PageAnimation the_animation(the_world(), the_pools());
+    static PageAnimation the_animation;
     return the_animation;
 }
 
@@ -25,6 +29,18 @@ StepPacer& pacer() {
 FrameRateMeter& meter() {
     static FrameRateMeter the_meter;
     return the_meter;
+}
+
+PictureIntake& intake() {
+    static PictureIntake the_intake;
+    return the_intake;
+}
+
+// What the last picture call has to say: why an image was refused, or the warnings about a
+// picture taken, one a line.
+std::string& picture_message() {
+    static std::string the_message;
+    return the_message;
 }
 
 } // namespace
@@ -76,6 +92,54 @@ EMSCRIPTEN_KEEPALIVE void zafimu_advance(int count) {
 
 EMSCRIPTEN_KEEPALIVE double zafimu_frame_number() {
     return animation().frame_number();
+}
+
+// Starts over at frame 0 (a black frame) with the picture shown; see PageAnimation::start_over.
+EMSCRIPTEN_KEEPALIVE void zafimu_start_over() {
+    animation().start_over();
+}
+
+// Starts over at frame 0 with the embedded picture again.
+EMSCRIPTEN_KEEPALIVE void zafimu_show_embedded_picture() {
+    animation().show_embedded_picture();
+}
+
+// A picture from a `width` x `height` image, as the browser decoded and turned it: returns the rows
+// of a band (then zafimu_picture_band and zafimu_picture_take_band until every row is in, and
+// zafimu_picture_finish), or 0 when the image is refused before any of it is taken (the reason in
+// zafimu_picture_message). Drops an image under way. See PictureIntake.
+EMSCRIPTEN_KEEPALIVE int zafimu_picture_begin(int width, int height) {
+    picture_message() = intake().begin(width, height);
+    return intake().band_rows();
+}
+
+// Where the next rows go: band rows of width x 4 bytes, R, G, B, A, alpha not premultiplied.
+EMSCRIPTEN_KEEPALIVE uint8_t* zafimu_picture_band() {
+    return intake().band();
+}
+
+// Takes the band's first `row_count` rows as the image's rows from `first_row` on.
+EMSCRIPTEN_KEEPALIVE void zafimu_picture_take_band(int first_row, int row_count) {
+    intake().take_band(first_row, row_count);
+}
+
+// Makes the picture of the image taken. Returns 1 when the animation shows it from now on,
+// started over at frame 0 (zafimu_picture_message: its warnings, perhaps none), or 0 when it was
+// refused (the reason in zafimu_picture_message) and the animation goes on as it was.
+EMSCRIPTEN_KEEPALIVE int zafimu_picture_finish() {
+    PictureImport import = intake().finish();
+    picture_message() = import.refusal;
+    if (!import.refusal.empty())
+        return 0;
+    for (const std::string& warning : import.warnings)
+        picture_message() += (picture_message().empty() ? "" : "\n") + warning;
+    animation().show_picture(std::move(import.picture));
+    return 1;
+}
+
+// The last picture call's message as UTF-8, lines apart by "\n"; empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* zafimu_picture_message() {
+    return picture_message().c_str();
 }
 
 // The canvas image (see CanvasImage): bytes red, green, blue, alpha, rows of width * 4 bytes; its

@@ -1,8 +1,9 @@
 // The page's animation: stepping without drawing, the canvas's pixel order, the scaled image and
-// the image that the browser enlarges.
+// the image that the browser enlarges, starting over and a chosen picture.
 #include "web/page_animation.h"
 
 #include "core/frame.h"
+#include "core/owned_picture.h"
 #include "core/world_geometry.h"
 #include "core/world_setup.h"
 
@@ -14,11 +15,8 @@
 
 namespace {
 
-// A world of its own for each animation: the program's static one can be set up only once.
 struct OwnAnimation {
-    std::unique_ptr<ParticleWorld> world = std::make_unique<ParticleWorld>();
-    std::unique_ptr<ParticlePools> pools = std::make_unique<ParticlePools>();
-    PageAnimation animation{*world, *pools};
+    PageAnimation animation;
 };
 
 std::vector<uint8_t> image_bytes(const CanvasImage& image) {
@@ -29,8 +27,9 @@ std::vector<uint8_t> image_bytes(const CanvasImage& image) {
 // into canvas order here byte by byte: red and green and blue swapped back, alpha 255.
 class CoreFrames {
   public:
-    CoreFrames() : pixels_(size_t{world_width} * world_height * 4) {
-        setup_world(*world_, *pools_, embedded_picture());
+    explicit CoreFrames(const Picture& picture = embedded_picture())
+        : pixels_(size_t{world_width} * world_height * 4) {
+        setup_world(*world_, *pools_, picture);
         derive_pixel_format(format_, 32, 0xFF0000, 0x00FF00, 0x0000FF);
     }
 
@@ -79,8 +78,8 @@ TEST(PageAnimation, StepsBetweenShownFramesChangeNothingButThePicture) {
         one_by_one.animation.advance(1);
     EXPECT_EQ(batched.animation.frame_number(), 8);
     EXPECT_EQ(image_bytes(batched.animation.image()), image_bytes(one_by_one.animation.image()));
-    EXPECT_EQ(0, std::memcmp(batched.world->occupancy, one_by_one.world->occupancy,
-                             sizeof(OccupancyGrid)));
+    EXPECT_EQ(0, std::memcmp(batched.animation.world().occupancy,
+                             one_by_one.animation.world().occupancy, sizeof(OccupancyGrid)));
 }
 
 TEST(PageAnimation, FrameZeroIsOpaqueBlack) {
@@ -199,3 +198,77 @@ TEST(PageAnimation, EnlargedImageIsTheFrameInSquares) {
 }
 
 } // namespace
+
+// A picture unlike the plant: a white box (walls) around the upper left, with a block of one
+// palette colour inside it and a stripe of another below the centre.
+OwnedPicture boxed_picture() {
+    std::vector<RgbColour> image(size_t{world_width} * world_height, RgbColour{0, 0, 0});
+    auto paint = [&](int x, int y, RgbColour colour) {
+        image[size_t{static_cast<unsigned>(y)} * world_width + x] = colour;
+    };
+    for (int i = 40; i <= 200; ++i) {
+        paint(i, 40, {255, 255, 255});
+        paint(i, 200, {255, 255, 255});
+        paint(40, i, {255, 255, 255});
+        paint(200, i, {255, 255, 255});
+    }
+    for (int y = 80; y < 160; ++y)
+        for (int x = 80; x < 160; ++x)
+            paint(x, y, marker_palette[5]);
+    for (int y = 300; y < 310; ++y)
+        for (int x = 100; x < 540; ++x)
+            paint(x, y, marker_palette[30]);
+    return OwnedPicture(collect_colour_records(image));
+}
+
+void expect_frames_from_the_start(PageAnimation& animation, const Picture& picture) {
+    CoreFrames core(picture);
+    std::vector<uint8_t> expected;
+    for (const int count : {1, 9, 290}) {
+        animation.advance(count);
+        for (int i = 0; i < count; ++i)
+            expected = core.next();
+        ASSERT_TRUE(image_bytes(animation.image()) == expected)
+            << "frame " << animation.frame_number();
+    }
+}
+
+bool is_black(const CanvasImage& image) {
+    const std::vector<uint8_t> bytes = image_bytes(image);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != (i % 4 == 3 ? 255 : 0))
+            return false;
+    return true;
+}
+
+TEST(PageAnimation, StartingOverShowsFrameZeroThenTheSameFramesAgain) {
+    OwnAnimation page;
+    page.animation.advance(120);
+    page.animation.start_over();
+    EXPECT_EQ(page.animation.frame_number(), 0);
+    EXPECT_TRUE(is_black(page.animation.image()));
+    expect_frames_from_the_start(page.animation, embedded_picture());
+}
+
+// A chosen picture shapes the frames from frame 0, in the fit the page had, and stays for the
+// next start.
+TEST(PageAnimation, ChosenPictureShapesTheFramesFromFrameZero) {
+    const OwnedPicture expected_picture = boxed_picture();
+    OwnAnimation page;
+    page.animation.advance(75);
+    page.animation.fit(2, 1400, 1000, Enlargement::by_viewer);
+    page.animation.show_picture(boxed_picture());
+    EXPECT_EQ(page.animation.frame_number(), 0);
+    EXPECT_TRUE(is_black(page.animation.image()));
+    EXPECT_EQ(page.animation.image().layout.scale, (FrameScale{2, 1}));
+    page.animation.fit(1, 640, 480, Enlargement::in_image);
+    expect_frames_from_the_start(page.animation, expected_picture.view());
+    page.animation.start_over();
+    expect_frames_from_the_start(page.animation, expected_picture.view());
+    OwnAnimation plant;
+    plant.animation.advance(300);
+    EXPECT_NE(image_bytes(plant.animation.image()), image_bytes(page.animation.image()));
+    page.animation.show_embedded_picture();
+    EXPECT_TRUE(is_black(page.animation.image()));
+    expect_frames_from_the_start(page.animation, embedded_picture());
+}

@@ -2,11 +2,14 @@
 // frames pixel for pixel, each frame pixel K x K device pixels, whether the browser enlarges the
 // canvas or the page does; the parameters at load and when the fragment changes, the progress of
 // a long trip to a frame, pacing, the frame rate, full screen, no request, no console message,
-// memory flat while it runs, and at scale 8 memory only for what shows and 60 frames a second. The tests that count frames use zafimu-measure.html, the
-// same page with the measuring hook window.zafimu.
+// memory flat while it runs, and at scale 8 memory only for what shows and 60 frames a second;
+// pictures from image files (picture=URL, a dropped file, the file chooser) give the renderer's
+// frames with the same picture, and files that give none leave the picture as it was. The tests
+// that count frames use zafimu-measure.html, the same page with the measuring hook window.zafimu.
 // Environment (CTest sets it): ZAFIMU_WEB_PAGE, ZAFIMU_WEB_MEASURE_PAGE, ZAFIMU_RENDER,
-// ZAFIMU_NODE_MODULES, ZAFIMU_CHROMIUM; optional ZAFIMU_WEB_RUN_SECONDS (the memory run, default
-// 60) and ZAFIMU_WEB_SCREENSHOT (a PNG path for the README's picture).
+// ZAFIMU_WEB_TEST_IMAGES (the program that writes the image files), ZAFIMU_NODE_MODULES,
+// ZAFIMU_CHROMIUM; optional ZAFIMU_WEB_RUN_SECONDS (the memory run, default 60) and
+// ZAFIMU_WEB_SCREENSHOT (a PNG path for the README's picture).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -21,12 +24,14 @@ import { launchChromium, makePrivateEnvironment } from './private_chromium.mjs';
 const pagePath = process.env.ZAFIMU_WEB_PAGE;
 const measurePagePath = process.env.ZAFIMU_WEB_MEASURE_PAGE;
 const renderer = process.env.ZAFIMU_RENDER;
+const testImageWriter = process.env.ZAFIMU_WEB_TEST_IMAGES;
 const chromiumPath = process.env.ZAFIMU_CHROMIUM || '/usr/bin/chromium';
 const runSeconds = Number(process.env.ZAFIMU_WEB_RUN_SECONDS || 60);
 for (const [name, value] of [
   ['ZAFIMU_WEB_PAGE', pagePath],
   ['ZAFIMU_WEB_MEASURE_PAGE', measurePagePath],
   ['ZAFIMU_RENDER', renderer],
+  ['ZAFIMU_WEB_TEST_IMAGES', testImageWriter],
   ['ZAFIMU_NODE_MODULES', process.env.ZAFIMU_NODE_MODULES],
 ])
   assert.ok(value, name + ' is not set');
@@ -53,10 +58,19 @@ after(async () => {
 });
 
 // A page in a window of `width` x `height` CSS pixels at `ratio` device pixels each, with its
-// requests and messages recorded.
+// requests and console messages recorded, but for those the test makes it cause: the addresses in
+// `expectedRequests`, and the messages that match `expectedMessage`.
 async function openPage(
   suffix,
-  { width = 800, height = 600, ratio = 1, base = pageUrl, beforeLoad } = {},
+  {
+    width = 800,
+    height = 600,
+    ratio = 1,
+    base = pageUrl,
+    beforeLoad,
+    expectedRequests = [],
+    expectedMessage = null,
+  } = {},
 ) {
   const context = await browser.newContext({
     viewport: { width, height },
@@ -66,11 +80,13 @@ async function openPage(
   const address = base + suffix;
   const loading = address.replace(/#.*/, ''); // the fragment stays in the browser
   page.on('request', (request) => {
-    if (request.url() !== loading) requests.push(request.url());
+    if (request.url() !== loading && !expectedRequests.includes(request.url()))
+      requests.push(request.url());
   });
-  page.on('console', (message) =>
-    messages.push(`${suffix}: console ${message.type()}: ${message.text()}`),
-  );
+  page.on('console', (message) => {
+    if (!expectedMessage || !expectedMessage.test(message.text()))
+      messages.push(`${suffix}: console ${message.type()}: ${message.text()}`);
+  });
   page.on('pageerror', (error) => messages.push(`${suffix}: error: ${error.message}`));
   if (beforeLoad) await beforeLoad(page);
   await page.goto(address);
@@ -115,13 +131,15 @@ async function readCanvas(page) {
 }
 
 // zafimu-render's frame N at 32 bits, each pixel as bytes blue, green, red, 0 (masks 0xFF0000,
-// 0x00FF00, 0x0000FF stored low byte first), rows of 640 * scale pixels.
+// 0x00FF00, 0x0000FF stored low byte first), rows of 640 * scale pixels; with `picture`, an image
+// file, the frame of the picture made from it.
 const rendered = new Map();
-function renderFrame(frame, scale) {
-  const key = frame + 'x' + scale;
+function renderFrame(frame, scale, picture = null) {
+  const key = `${frame}x${scale}` + (picture ? '-' + path.basename(picture) : '');
   if (!rendered.has(key)) {
     const file = path.join(work, `frame-${key}.raw`);
     execFileSync(renderer, [
+      ...(picture ? ['--picture', picture] : []),
       '--frames',
       String(frame),
       '--bpp',
@@ -518,6 +536,327 @@ describe('going to a far frame', () => {
     assert.ok(framesOf(later) > framesOf(first), `from "${first}" to "${later}"`);
     assert.ok(!(await readCanvas(page)).bytes.equals(firstCanvas.bytes), 'the frames passed show');
     assert.match(await page.title(), /^zafimu: going to frame 1000000 \(\d+%\)$/);
+    await close();
+  });
+});
+
+describe('pictures', () => {
+  const images = path.join(work, 'images');
+  const image = (name) => path.join(images, name);
+
+  before(() => {
+    fs.mkdirSync(images);
+    execFileSync(testImageWriter, [images]);
+    // The plant as the renderer writes it: a picture of the kind, which is taken exactly.
+    execFileSync(renderer, ['--picture-png', image('plant.png')]);
+  });
+
+  // Serves zafimu.html and zafimu-measure.html, and the images under /images/, on 127.0.0.1;
+  // `served` lists the paths asked for.
+  async function serve() {
+    const served = [];
+    const server = http.createServer((request, response) => {
+      served.push(request.url);
+      const url = new URL(request.url, 'http://localhost');
+      const pages = { '/zafimu.html': pagePath, '/zafimu-measure.html': measurePagePath };
+      let file = pages[url.pathname];
+      if (url.pathname.startsWith('/images/')) file = image(path.basename(url.pathname));
+      if (!file || !fs.existsSync(file)) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {
+        'content-type': file.endsWith('.html') ? 'text/html; charset=utf-8' : 'image/png',
+      });
+      response.end(fs.readFileSync(file));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    return { origin, served, close: () => server.close() };
+  }
+
+  // Waits until the page shows frame `frame` of the picture named `name`.
+  async function waitForPictureFrame(page, name, frame) {
+    await page.waitForFunction(
+      ([pictureWanted, frameWanted]) =>
+        document.documentElement.dataset.picture === pictureWanted &&
+        document.title === 'zafimu: frame ' + frameWanted,
+      [name, frame],
+      { timeout: 120000 },
+    );
+  }
+
+  // Waits until the page shows frame `frame` of the picture made from the image file `name`, and
+  // checks that it is zafimu-render's frame of that picture, byte for byte.
+  async function expectPictureFrame(page, name, frame, what) {
+    await waitForPictureFrame(page, name, frame);
+    assertSamePixels(await readCanvas(page), renderFrame(frame, 1, image(name)), what);
+  }
+
+  function pictureShown(page) {
+    return page.evaluate(() => document.documentElement.dataset.picture ?? null);
+  }
+
+  // Drops `file` onto the page as a file manager does (a File in the drop's DataTransfer), or,
+  // with `text`, a piece of text.
+  async function drop(page, { file, text }) {
+    const transfer = await page.evaluateHandle(
+      ([name, base64, words]) => {
+        const transfer = new DataTransfer();
+        if (name) {
+          const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+          transfer.items.add(new File([bytes], name));
+        } else transfer.setData('text/plain', words);
+        return transfer;
+      },
+      [
+        file ? path.basename(file) : null,
+        file ? fs.readFileSync(file).toString('base64') : '',
+        text,
+      ],
+    );
+    await page.dispatchEvent('body', 'dragover', { dataTransfer: transfer });
+    await page.dispatchEvent('body', 'drop', { dataTransfer: transfer });
+  }
+
+  // Presses o and picks `file` in the file chooser that opens. Playwright catches the chooser
+  // only once the browser has been told to (the listener's subscription); a round trip into the
+  // page after it makes sure of that before the key goes down.
+  async function choose(page, file) {
+    const opened = page.waitForEvent('filechooser');
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    await page.keyboard.press('o');
+    await (await opened).setFiles(file);
+  }
+
+  async function noticeText(page, pattern) {
+    await page.waitForFunction(
+      (source) => new RegExp(source).test(document.getElementById('notice').innerText),
+      pattern.source,
+    );
+    assert.ok(await page.locator('#notice').isVisible(), 'the notice shows');
+    return page.locator('#notice').innerText();
+  }
+
+  test('picture= gives the frames of zafimu-render --picture, byte for byte', async () => {
+    const { origin, served, close: stop } = await serve();
+    try {
+      const cases = [
+        ['landscape.png', 'an 8-bit RGB photo'],
+        ['illustration-16-bit.png', 'a 16-bit PNG'],
+        ['night-translucent.png', 'a PNG with alpha'],
+        ['plant.png', 'the picture the renderer writes, taken exactly'],
+      ];
+      for (const [name, what] of cases) {
+        const address = `${origin}/images/${name}`;
+        const { page, close } = await openPage(`?picture=/images/${name}&frame=300`, {
+          base: `${origin}/zafimu.html`,
+          expectedRequests: [address],
+        });
+        await expectPictureFrame(page, name, 300, what);
+        await close();
+      }
+      assert.deepEqual(
+        served.filter((url) => !url.startsWith('/zafimu.html')),
+        cases.map(([name]) => `/images/${name}`),
+        'one request for each picture, none for anything else',
+      );
+    } finally {
+      stop();
+    }
+  });
+
+  test('picture= from another origin, from a page opened from a file, or empty is refused', async () => {
+    const { origin, close: stop } = await serve();
+    try {
+      const cases = [
+        [
+          origin,
+          '?picture=http://example.com/a.png',
+          /^picture must be the address of an image on http:\/\/127\.0\.0\.1:\d+, not \u201chttp:\/\/example\.com\/a\.png\u201d\./,
+        ],
+        [
+          origin,
+          '#picture=//example.com/a.png',
+          /^picture must be the address of an image on http:\/\/127/,
+        ],
+        [origin, '?picture=', /^picture must be the address of an image on/],
+        [
+          null,
+          '?picture=landscape.png',
+          /^picture= cannot load an image into a page opened from a file.*Drop the image onto the page or press O to choose it/,
+        ],
+      ];
+      for (const [server, suffix, pattern] of cases) {
+        const { page, close } = await openPage(suffix, {
+          base: server ? `${server}/zafimu.html` : pageUrl,
+        });
+        await page.waitForFunction(() => document.title === 'zafimu: bad parameter');
+        assert.match(await page.locator('#message').innerText(), pattern, suffix);
+        await close();
+      }
+    } finally {
+      stop();
+    }
+  });
+
+  test('picture= that cannot be had, and one taken out of the address, leave the plant', async () => {
+    const { origin, close: stop } = await serve();
+    try {
+      const base = `${origin}/zafimu.html`;
+      const { page, close } = await openPage('#picture=/images/missing.png&frame=60', {
+        base,
+        expectedRequests: [`${origin}/images/missing.png`, `${origin}/images/landscape.png`],
+        // The browser's own report of the answer, which no page can keep quiet.
+        expectedMessage: /^Failed to load resource: the server responded with a status of 404/,
+      });
+      await waitForFrame(page, 60);
+      assert.equal(
+        await noticeText(page, /missing/),
+        'No picture from missing.png: the server answered 404.',
+      );
+      assert.equal(await pictureShown(page), null);
+      assertSamePixels(await readCanvas(page), renderFrame(60, 1), 'the plant at frame 60');
+      // A new picture= in the fragment is loaded at once, and taking it away brings the plant back.
+      await setFragment(page, 'picture=/images/landscape.png&frame=60');
+      await expectPictureFrame(page, 'landscape.png', 60, 'the landscape at frame 60');
+      await setFragment(page, 'frame=60');
+      await page.waitForFunction(
+        () => !document.documentElement.dataset.picture && document.title === 'zafimu: frame 60',
+      );
+      assertSamePixels(await readCanvas(page), renderFrame(60, 1), 'the plant again');
+      await close();
+    } finally {
+      stop();
+    }
+  });
+
+  test('a dropped image starts the animation over with its picture, which stays', async () => {
+    const { page, close } = await openPage('', { base: measurePageUrl });
+    await page.waitForFunction(() => window.zafimu && window.zafimu.frameNumber() > 240, null, {
+      timeout: 30000,
+    });
+    await drop(page, { file: image('night-translucent.png') });
+    await page.waitForFunction(() => document.documentElement.dataset.picture);
+    assert.equal(await pictureShown(page), 'night-translucent.png');
+    const frame = await page.evaluate(() => window.zafimu.frameNumber());
+    assert.ok(frame < 240, `from frame 0 again: at ${frame}`);
+    // Back to a frame it has passed: a new start, with the same picture.
+    await page.waitForFunction(() => window.zafimu.frameNumber() > 260, null, { timeout: 30000 });
+    await setFragment(page, 'frame=200');
+    await expectPictureFrame(
+      page,
+      'night-translucent.png',
+      200,
+      'frame 200 of the dropped picture',
+    );
+    await close();
+  });
+
+  test('o opens the file chooser; full screen stays as it was, and f still works', async () => {
+    const { page, close } = await openPage('?frame=120');
+    await waitForFrame(page, 120);
+    await choose(page, image('illustration-16-bit.png'));
+    await expectPictureFrame(
+      page,
+      'illustration-16-bit.png',
+      120,
+      'frame 120 of the chosen picture',
+    );
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null, 'no full screen');
+    await page.keyboard.press('f');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('f');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await close();
+  });
+
+  test('a file that gives no picture shows why and leaves the picture as it was', async () => {
+    const { page, close } = await openPage('?frame=100', { base: measurePageUrl });
+    await waitForFrame(page, 100);
+    await choose(page, image('illustration-16-bit.png'));
+    await waitForPictureFrame(page, 'illustration-16-bit.png', 100);
+    const cannotDecode = 'it is not an image that this browser can decode';
+    const cases = [
+      ['not-an-image.png', cannotDecode],
+      ['truncated.png', cannotDecode],
+      ['too-wide.png', 'the image is 65536x1 pixels, more than the 50 megapixels'],
+      ['too-many-pixels.jpg', 'the image is 7072x7072 pixels, more than the 50 megapixels'],
+      [
+        'too-many-points.png',
+        'a 640x480 picture with 307,200 pixels that are not black; a picture holds at most 65,535',
+      ],
+    ];
+    for (const [name, reason] of cases) {
+      const memory = await page.evaluate(() => window.zafimu.memoryBytes());
+      await drop(page, { file: image(name) });
+      const text = await noticeText(page, new RegExp(name.replace('.', '\\.')));
+      assert.ok(text.startsWith(`No picture from ${name}: ${reason}`), text);
+      if (name === 'too-many-pixels.jpg')
+        assert.equal(
+          await page.evaluate(() => window.zafimu.memoryBytes()),
+          memory,
+          'refused before any pixel went into the module',
+        );
+      assert.equal(await pictureShown(page), 'illustration-16-bit.png', name);
+      assert.equal(await page.title(), 'zafimu: frame 100', name);
+      assert.equal(await page.evaluate(() => window.zafimu.frameNumber()), 100, name);
+    }
+    await drop(page, { text: 'a few words' });
+    await noticeText(page, /^Drop an image file to make it the picture\.$/);
+    assertSamePixels(
+      await readCanvas(page),
+      renderFrame(100, 1, image('illustration-16-bit.png')),
+      'frame 100 of the picture chosen before',
+    );
+    await close();
+  });
+
+  test('what a picture breaks is shown for a few seconds; the picture is taken', async () => {
+    const { page, close } = await openPage('?frame=30');
+    await waitForFrame(page, 30);
+    await choose(page, image('closed-centre.png'));
+    await expectPictureFrame(page, 'closed-centre.png', 30, 'frame 30 of the closed centre');
+    assert.match(
+      await noticeText(page, /closed-centre/),
+      /^The picture closed-centre\.png:\n+the white walls close the centre in: the stream never reaches the edge\.$/,
+    );
+    await page.locator('#notice').waitFor({ state: 'hidden', timeout: 15000 });
+    await close();
+  });
+
+  test('without WebGL 2 an opaque image is read through a 2D canvas, as exactly', async () => {
+    const { page, close } = await openPage('?frame=80', {
+      beforeLoad: (p) =>
+        p.addInitScript(() => {
+          const getContext = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+            return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+          };
+        }),
+    });
+    await waitForFrame(page, 80);
+    await choose(page, image('illustration-16-bit.png'));
+    await expectPictureFrame(
+      page,
+      'illustration-16-bit.png',
+      80,
+      'frame 80 read through a 2D canvas',
+    );
+    await close();
+  });
+
+  test('a 4000x3000 photo goes into the module a band at a time', async () => {
+    const { page, close } = await openPage('#frame=0', { base: measurePageUrl });
+    await waitForFrame(page, 0);
+    const before = await page.evaluate(() => window.zafimu.memoryBytes());
+    await choose(page, image('landscape-4000x3000.jpg'));
+    await waitForPictureFrame(page, 'landscape-4000x3000.jpg', 0);
+    const grown = (await page.evaluate(() => window.zafimu.memoryBytes())) - before;
+    const imageBytes = 4000 * 3000 * 4;
+    console.log(`a 4000x3000 JPEG made a picture; the module grew by ${grown} bytes`);
+    assert.ok(grown < imageBytes / 2, `the module grew by ${grown} bytes`);
     await close();
   });
 });

@@ -14,7 +14,22 @@ export async function loadAnimation() {
 class Animation {
   constructor(module) {
     this.module = module;
-    this.image = null; // the canvas image as ImageData, made by fit()
+    this.imageSize = null; // { pointer, width, height } of the canvas image, set by fit()
+    this.imageData = null; // the canvas image as ImageData over the module's memory
+  }
+
+  // The canvas image as ImageData. Made again when the module's memory has grown since (a larger
+  // image, a picture), which detaches the buffer an older view was made on.
+  get image() {
+    const { pointer, width, height } = this.imageSize;
+    const buffer = this.module.HEAPU8.buffer;
+    if (!this.imageData || this.imageData.data.buffer !== buffer)
+      this.imageData = new ImageData(
+        new Uint8ClampedArray(buffer, pointer, width * height * 4),
+        width,
+        height,
+      );
+    return this.imageData;
   }
 
   // The largest scale the page may be asked for (the smallest is 1).
@@ -33,14 +48,8 @@ class Animation {
     const module = this.module;
     module._zafimu_fit(requestedScale, width, height, viewerEnlarges ? 1 : 0);
     const size = { width: module._zafimu_image_width(), height: module._zafimu_image_height() };
-    // Made after the fit: a larger image may have grown the module's memory, which detaches the
-    // buffer an older view was made on.
-    const pixels = new Uint8ClampedArray(
-      module.HEAPU8.buffer,
-      module._zafimu_image_pixels(),
-      size.width * size.height * 4,
-    );
-    this.image = new ImageData(pixels, size.width, size.height);
+    this.imageSize = { ...size, pointer: module._zafimu_image_pixels() };
+    this.imageData = null;
     return {
       ...size,
       x: module._zafimu_image_x(),
@@ -78,6 +87,54 @@ class Animation {
   // Frames stepped since the world was set up.
   get frameNumber() {
     return this.module._zafimu_frame_number();
+  }
+
+  // Starts over at frame 0, a black frame, with the picture it shows.
+  startOver() {
+    this.module._zafimu_start_over();
+  }
+
+  // Starts over at frame 0 with the embedded picture again.
+  showEmbeddedPicture() {
+    this.module._zafimu_show_embedded_picture();
+  }
+
+  // Begins a picture from a `width` x `height` image as shown, dropping one under way. Returns
+  // { refusal } when the image is refused before any of it is taken (beyond the module's size
+  // limits), else { bandRows }: then the image's rows go in with pictureBand and takePictureBand,
+  // bandRows at a time, and finishPicture makes the picture.
+  beginPicture(width, height) {
+    const bandRows = this.module._zafimu_picture_begin(width, height);
+    return bandRows > 0 ? { bandRows } : { refusal: this.pictureMessage() };
+  }
+
+  // The module's memory for the next rows of the picture's image: `byteLength` bytes (rows of
+  // width x 4 bytes, R, G, B, A, alpha not premultiplied). Valid until the module is next called.
+  pictureBand(byteLength) {
+    return new Uint8Array(
+      this.module.HEAPU8.buffer,
+      this.module._zafimu_picture_band(),
+      byteLength,
+    );
+  }
+
+  // Takes `rowCount` rows from the start of pictureBand as the image's rows from `firstRow` on.
+  takePictureBand(firstRow, rowCount) {
+    this.module._zafimu_picture_take_band(firstRow, rowCount);
+  }
+
+  // Makes the picture of the image taken. Returns { warnings } (lines, perhaps none) when the
+  // animation shows it from now on, started over at frame 0, or { refusal } when it goes on as it
+  // was.
+  finishPicture() {
+    const shown = this.module._zafimu_picture_finish() !== 0;
+    const message = this.pictureMessage();
+    if (!shown) return { refusal: message };
+    return { warnings: message === '' ? [] : message.split('\n') };
+  }
+
+  pictureMessage() {
+    return this.module.UTF8ToString(this.module._zafimu_picture_message());
   }
 
   // The module's memory in bytes.

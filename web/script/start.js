@@ -1,5 +1,6 @@
 // The page's life: it loads the module, reads its address, then runs the animation or goes to the
-// frame asked for, and applies its address again whenever the fragment changes.
+// frame asked for, and applies its address again whenever the fragment changes; a picture from the
+// address, a dropped file or the file chooser starts the animation over with it.
 
 import { hasWebAssembly, loadAnimation } from './animation.js';
 import { CanvasView } from './canvas-view.js';
@@ -7,10 +8,16 @@ import { watchDisplayArea } from './display-area.js';
 import { FrameRateDisplay } from './frame-rate.js';
 import { listenForFullScreen } from './full-screen.js';
 import { goToFrame } from './go-to-frame.js';
-import { clearMessage, showMessage } from './messages.js';
+import { ImageError } from './image-pixels.js';
+import { clearMessage, showMessage, showNotice } from './messages.js';
 import { readParameters, usage } from './parameters.js';
+import { listenForPictures } from './picture-choice.js';
+import { fetchImage, importPicture } from './picture-import.js';
 import { ProgressDisplay } from './progress-display.js';
 import { RefreshLoop } from './refresh-loop.js';
+
+const refusalSeconds = 8; // how long the notice about a file that gave no picture shows
+const warningSeconds = 6; // and the one about what a picture taken breaks
 
 // Starts the page; returns it, for the measuring hook.
 export function start() {
@@ -18,6 +25,7 @@ export function start() {
   page.begin();
   watchDisplayArea(document.documentElement, (area) => page.setArea(area));
   listenForFullScreen();
+  listenForPictures(document.getElementById('picture-file'), (file) => page.chooseFile(file));
   return page;
 }
 
@@ -29,9 +37,12 @@ class Page {
     this.progress = new ProgressDisplay(document.getElementById('progress'));
     this.animation = null;
     this.largestScale = null; // the module's, once it is loaded
-    this.loading = null; // a new animation on its way
+    this.loading = null; // the animation, loaded or on its way
     this.stopTrip = () => {}; // stops the trip to a frame under way
     this.applied = 0; // counts the settings applied, so that only the latest acts after a wait
+    this.settings = null; // the settings applied last
+    this.addressPicture = null; // the picture= address applied last
+    this.pictureTurn = 0; // counts the pictures asked for, so that only the latest is taken
     this.areaKnown = new Promise((resolve) => (this.onFirstArea = resolve));
   }
 
@@ -52,7 +63,7 @@ class Page {
       return;
     }
     const applyAddress = () =>
-      this.apply(readParameters(window.location.search, window.location.hash, this.largestScale));
+      this.apply(readParameters(new URL(window.location.href), this.largestScale));
     applyAddress();
     window.addEventListener('hashchange', applyAddress);
   }
@@ -63,10 +74,11 @@ class Page {
   }
 
   // Applies settings from readParameters, at the start and after each change of the fragment:
-  // the messages of a bad value, else the scale, the frame-rate display and then the frame asked
-  // for, or the animation running on from the frame it is at.
+  // the messages of a bad value, else the scale, the frame-rate display, a new picture= (from
+  // frame 0), and then the frame asked for, or the animation running on from the frame it is at.
   async apply(settings) {
     const applied = ++this.applied;
+    this.settings = settings;
     this.stopTrip();
     this.progress.hide();
     if (settings.error || settings.frame !== null) this.loop.stop();
@@ -83,36 +95,99 @@ class Page {
     let animation;
     try {
       animation = await this.animationFor(settings.frame);
+      if (settings.picture !== this.addressPicture)
+        await this.useAddressPicture(animation, settings);
       await this.areaKnown;
     } catch (reason) {
       showCannotStart(reason);
       return;
     }
     if (applied !== this.applied) return;
-    if (settings.frame === null) this.run(animation);
-    else this.goTo(animation, settings.frame);
+    this.show(animation);
   }
 
-  // The animation that can show `frame` (null: the running animation): the one there is, or a
-  // new one from frame 0 when there is none or it has gone past that frame.
-  animationFor(frame) {
-    if (this.loading) return this.loading; // a new one, at frame 0, serves any frame
-    const current = this.animation;
-    if (current && (frame === null || frame >= current.frameNumber))
-      return Promise.resolve(current);
-    this.loading = loadAnimation().then(
-      (animation) => {
-        this.loading = null;
+  // The animation, loaded the first time, at no frame past `frame` (null: any frame): started
+  // over at frame 0 when it has gone past it.
+  async animationFor(frame) {
+    if (!this.loading)
+      this.loading = loadAnimation().then((animation) => {
         this.animation = animation;
         this.view.setAnimation(animation);
         return animation;
-      },
-      (reason) => {
-        this.loading = null;
-        throw reason;
-      },
-    );
-    return this.loading;
+      });
+    let animation;
+    try {
+      animation = await this.loading;
+    } catch (reason) {
+      this.loading = null; // the next try loads again
+      throw reason;
+    }
+    if (frame !== null && frame < animation.frameNumber) animation.startOver();
+    return animation;
+  }
+
+  // Runs the animation, or goes to the frame, as the settings say.
+  show(animation) {
+    if (this.settings.frame === null) this.run(animation);
+    else this.goTo(animation, this.settings.frame);
+  }
+
+  // The picture of the address's picture=, or the embedded one again when it has none.
+  async useAddressPicture(animation, settings) {
+    this.addressPicture = settings.picture;
+    if (settings.picture === null) {
+      ++this.pictureTurn;
+      animation.showEmbeddedPicture();
+      delete document.documentElement.dataset.picture;
+      return;
+    }
+    await this.usePicture(animation, settings.picture, fileName(settings.picture));
+  }
+
+  // A file dropped or chosen (null: something else was dropped): its picture from frame 0, then
+  // the animation as the address says.
+  async chooseFile(file) {
+    if (!file) {
+      showNotice(['Drop an image file to make it the picture.'], refusalSeconds);
+      return;
+    }
+    let animation;
+    try {
+      animation = await this.animationFor(null);
+    } catch {
+      return; // the page says already that the module cannot start
+    }
+    if (!(await this.usePicture(animation, file, file.name))) return;
+    if (this.settings && !this.settings.error) {
+      this.view.draw(); // frame 0, black, until the first step
+      this.show(animation);
+    }
+  }
+
+  // Makes the picture of `source` (a Blob, or the address of one) and has `animation` show it from
+  // frame 0; returns whether it does. A file that gives no picture leaves the animation as it
+  // was, with a notice that names it (`name`) and says why; so does one overtaken by a later
+  // choice, without a notice.
+  async usePicture(animation, source, name) {
+    const turn = ++this.pictureTurn;
+    const isStale = () => turn !== this.pictureTurn;
+    let result;
+    try {
+      const blob = typeof source === 'string' ? await fetchImage(source) : source;
+      result = await importPicture(animation, blob, isStale);
+    } catch (error) {
+      if (!(error instanceof ImageError)) throw error;
+      result = { refusal: error.message };
+    }
+    if (!result || isStale()) return false;
+    if (result.refusal) {
+      showNotice([`No picture from ${name}: ${result.refusal}.`], refusalSeconds);
+      return false;
+    }
+    document.documentElement.dataset.picture = name;
+    if (result.warnings.length > 0)
+      showNotice([`The picture ${name}:`, ...result.warnings.map((w) => w + '.')], warningSeconds);
+    return true;
   }
 
   run(animation) {
@@ -124,6 +199,7 @@ class Page {
   // Steps to frame `target`, showing the frames passed and the progress, then shows it and says
   // so in the title.
   goTo(animation, target) {
+    this.stopTrip();
     document.title = `zafimu: going to frame ${target}`;
     delete document.documentElement.dataset.frame;
     this.stopTrip = goToFrame(animation, target, {
@@ -140,6 +216,12 @@ class Page {
       },
     });
   }
+}
+
+// The last part of an address's path, as a person would name the file.
+function fileName(address) {
+  const path = new URL(address).pathname;
+  return decodeURIComponent(path.slice(path.lastIndexOf('/') + 1)) || address;
 }
 
 function showCannotStart(reason) {

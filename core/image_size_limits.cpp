@@ -1,5 +1,5 @@
-// The size check both decoders make on a header, and its message.
-#include "posix/image_limits.h"
+// The size check every decoder of a picture makes before it decodes, and its message.
+#include "core/image_size_limits.h"
 
 bool within_image_limits(uint64_t width, uint64_t height) {
     return width <= image_side_limit && height <= image_side_limit &&
