@@ -85,40 +85,40 @@ void copy_shown_pixels(const FrameTarget& frame, uint32_t bytes_per_pixel, const
 // ---- changed squares ---------------------------------------------------------------------------
 
 // The first offset from `from` on, before `end`, where the two rows differ; `end` when none.
-// Eight bytes at a time: most of a frame is black in both.
+// Sixteen bytes at a time while they match: most of a frame is black in both.
 size_t next_difference(const uint8_t* a, const uint8_t* b, size_t from, size_t end) {
-    for (; from + 8 <= end; from += 8) {
-        uint64_t left = 0;
-        uint64_t right = 0;
-        std::memcpy(&left, a + from, 8);
-        std::memcpy(&right, b + from, 8);
-        if (left != right)
+    const auto eight_bytes = [](const uint8_t* address) {
+        uint64_t value = 0;
+        std::memcpy(&value, address, 8);
+        return value;
+    };
+    for (; from + 16 <= end; from += 16)
+        if (((eight_bytes(a + from) ^ eight_bytes(b + from)) |
+             (eight_bytes(a + from + 8) ^ eight_bytes(b + from + 8))) != 0)
             break;
-    }
+    if (from + 8 <= end && eight_bytes(a + from) == eight_bytes(b + from))
+        from += 8;
     while (from < end && a[from] == b[from])
         ++from;
     return from;
 }
 
-// Writes the square of frame pixel (frame_x, frame_y), cut to the image.
-template <uint32_t BytesPerPixel>
-void write_square(const FrameLayout& layout, const FrameTarget& image, uint32_t frame_x,
-                  uint32_t frame_y, uint32_t value) {
-    const int k = layout.scale.multiple;
-    const int left = std::max(static_cast<int>(frame_x) * k - layout.source_x, 0);
-    const int top = std::max(static_cast<int>(frame_y) * k - layout.source_y, 0);
-    const int right = std::min(static_cast<int>(frame_x + 1) * k - layout.source_x,
-                               static_cast<int>(image.width));
-    const int bottom = std::min(static_cast<int>(frame_y + 1) * k - layout.source_y,
-                                static_cast<int>(image.height));
-    uint8_t pixel[BytesPerPixel];
-    store<BytesPerPixel>(pixel, value);
-    uint8_t* row = image.pixels + static_cast<std::ptrdiff_t>(top) * image.pitch +
-                   static_cast<size_t>(left) * BytesPerPixel;
-    for (int y = top; y < bottom; ++y, row += image.pitch)
-        for (int x = 0; x < right - left; ++x)
-            std::memcpy(row + static_cast<size_t>(x) * BytesPerPixel, pixel, BytesPerPixel);
-}
+// The image rows that show one frame row's squares, cut to the image, and the bytes of a pixel
+// with the image's set bits: what every square of that row needs.
+template <uint32_t BytesPerPixel> struct SquareRow {
+    uint8_t* first_row; // the image row at `top`
+    int rows;           // bottom - top
+    int32_t pitch;
+
+    // Fills columns [left, right) of the rows with the pixel's bytes.
+    void fill(int left, int right, const uint8_t* pixel) const {
+        uint8_t* row = first_row + static_cast<size_t>(left) * BytesPerPixel;
+        const int columns = right - left;
+        for (int y = 0; y < rows; ++y, row += pitch)
+            for (int x = 0; x < columns; ++x)
+                std::memcpy(row + static_cast<size_t>(x) * BytesPerPixel, pixel, BytesPerPixel);
+    }
+};
 
 // Compares the frame with the copy of what the image shows, row by row, and writes the squares
 // of the pixels that differ, taking their new values into the copy. A frame of single particles
@@ -127,18 +127,33 @@ void write_square(const FrameLayout& layout, const FrameTarget& image, uint32_t 
 template <uint32_t BytesPerPixel>
 void enlarge_changes(const FrameTarget& frame, const FrameLayout& layout, const FrameTarget& image,
                      uint32_t set_bits, const ShownCopy& copy) {
+    const int k = layout.scale.multiple;
+    const auto image_width = static_cast<int>(image.width);
+    const auto image_height = static_cast<int>(image.height);
+    uint8_t set[BytesPerPixel];
+    store<BytesPerPixel>(set, set_bits);
     const size_t row_bytes = size_t{copy.columns} * BytesPerPixel;
     for (uint32_t y = 0; y < copy.rows; ++y) {
-        const uint32_t frame_y = copy.top + y;
-        const uint8_t* now = frame_pixel(frame, copy.left, frame_y, BytesPerPixel);
+        const auto frame_y = static_cast<int>(copy.top + y);
+        const int top = std::max(frame_y * k - layout.source_y, 0);
+        const int bottom = std::min((frame_y + 1) * k - layout.source_y, image_height);
+        const SquareRow<BytesPerPixel> squares{image.pixels +
+                                                   static_cast<std::ptrdiff_t>(top) * image.pitch,
+                                               bottom - top, image.pitch};
+        const uint8_t* now = frame_pixel(frame, copy.left, copy.top + y, BytesPerPixel);
         uint8_t* shown = copy.row(y, BytesPerPixel);
         for (size_t offset = next_difference(now, shown, 0, row_bytes); offset < row_bytes;
              offset = next_difference(now, shown, offset, row_bytes)) {
             const size_t pixel = offset / BytesPerPixel * BytesPerPixel;
             std::memcpy(shown + pixel, now + pixel, BytesPerPixel);
-            const auto frame_x = copy.left + static_cast<uint32_t>(pixel / BytesPerPixel);
-            write_square<BytesPerPixel>(layout, image, frame_x, frame_y,
-                                        load<BytesPerPixel>(now + pixel) | set_bits);
+            uint8_t value[BytesPerPixel];
+            std::memcpy(value, now + pixel, BytesPerPixel);
+            if (set_bits != 0)
+                for (uint32_t i = 0; i < BytesPerPixel; ++i)
+                    value[i] |= set[i];
+            const int frame_x = static_cast<int>(copy.left + pixel / BytesPerPixel);
+            squares.fill(std::max(frame_x * k - layout.source_x, 0),
+                         std::min((frame_x + 1) * k - layout.source_x, image_width), value);
             offset = pixel + BytesPerPixel;
         }
     }
