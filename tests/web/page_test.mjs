@@ -2,7 +2,7 @@
 // frames pixel for pixel, each frame pixel K x K device pixels, whether the browser enlarges the
 // canvas or the page does; the parameters at load and when the fragment changes, the progress of
 // a long trip to a frame, pacing, the frame rate, full screen, no request, no console message,
-// memory flat while it runs, and at scale 8 memory only for what shows and 60 frames a second;
+// memory flat while it runs, and at scale 8 memory only for what shows;
 // pictures from image files (picture=URL, a dropped file, the file chooser) give the renderer's
 // frames with the same picture, and files that give none leave the picture as it was. The tests
 // that count frames use zafimu-measure.html, the same page with the measuring hook window.zafimu.
