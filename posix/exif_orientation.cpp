@@ -7,7 +7,8 @@ ImageOrientation exif_orientation(const uint8_t* data, size_t size) {
     ExifData* exif = exif_data_new();
     if (exif == nullptr)
         return ImageOrientation::as_stored;
-    // Read the data as it is: the specification fix-up would add entries of its own.
+    // Read the data as it is: libexif's option to make the data conform to the EXIF standard
+    // would add default entries of its own, an orientation among them.
     exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(exif, data, static_cast<unsigned int>(size));
     ImageOrientation orientation = ImageOrientation::as_stored;
