@@ -47,12 +47,6 @@ void SteppedFrame::draw(ParticleWorld& world) {
 
 void SteppedFrame::draw_without_step(const ParticleWorld& world) {
     clear_rows(target_, format_.bytes_per_pixel);
-    // The step's last line plots each particle it visits (those whose slot names them) where it
-    // ends, in its colour then, and visits from the last slot down.
-    for (int32_t i = world.count - 1; i >= 0; --i) {
-        const Particle& p = *world.slots[i];
-        if (p.slot == i)
-            plot_particle(target_, format_, p.x, p.y, p.red, p.green, p.blue);
-    }
+    plot_world(world, target_, format_);
     ++drawings_;
 }

@@ -181,13 +181,6 @@ template <uint32_t BytesPerPixel> class Rgb888Writer {
     intptr_t pitch_;
 };
 
-// Bytes per pixel other than 1 to 4 write nothing.
-class NullWriter {
-  public:
-    NullWriter(const FrameTarget&, const PixelFormatInfo&) {}
-    void plot(const Particle&) const {}
-};
-
 // ---- tables ------------------------------------------------------------------------------------
 
 // Line 4. Cell offsets to the eight neighbours, in direction order, of a cell off the border.
@@ -604,44 +597,50 @@ template <class Writer> void plot_particles(const ParticleWorld& world, const Wr
 }
 
 template <class Writer>
-void step_all(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
-    if (world.count == 0)
-        return;
-    move_particles(world);
+void plot_with(const ParticleWorld& world, const FrameTarget& target,
+               const PixelFormatInfo& format) {
     plot_particles(world, Writer(target, format));
 }
 
 template <bool CoversWorld>
-void step_at_depth(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
+void plot_at_depth(const ParticleWorld& world, const FrameTarget& target,
+                   const PixelFormatInfo& format) {
     switch (format.bytes_per_pixel) {
     case 1:
-        step_all<PixelWriter<1, CoversWorld>>(world, target, format);
+        plot_with<PixelWriter<1, CoversWorld>>(world, target, format);
         break;
     case 2:
-        step_all<PixelWriter<2, CoversWorld>>(world, target, format);
+        plot_with<PixelWriter<2, CoversWorld>>(world, target, format);
         break;
     case 3:
-        step_all<PixelWriter<3, CoversWorld>>(world, target, format);
+        plot_with<PixelWriter<3, CoversWorld>>(world, target, format);
         break;
     case 4:
-        step_all<PixelWriter<4, CoversWorld>>(world, target, format);
+        plot_with<PixelWriter<4, CoversWorld>>(world, target, format);
         break;
-    default:
-        step_all<NullWriter>(world, target, format);
+    default: // other pixel sizes are written nowhere
         break;
     }
 }
 
 } // namespace
 
-void step_world(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
+void plot_world(const ParticleWorld& world, const FrameTarget& target,
+                const PixelFormatInfo& format) {
     if (Rgb888Writer<4>::suits(target, format))
-        step_all<Rgb888Writer<4>>(world, target, format);
+        plot_with<Rgb888Writer<4>>(world, target, format);
     else if (Rgb888Writer<3>::suits(target, format))
-        step_all<Rgb888Writer<3>>(world, target, format);
+        plot_with<Rgb888Writer<3>>(world, target, format);
     else if (target.width >= static_cast<uint32_t>(world_width) &&
              target.height >= static_cast<uint32_t>(world_height))
-        step_at_depth<true>(world, target, format);
+        plot_at_depth<true>(world, target, format);
     else
-        step_at_depth<false>(world, target, format);
+        plot_at_depth<false>(world, target, format);
+}
+
+void step_world(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format) {
+    if (world.count == 0)
+        return;
+    move_particles(world);
+    plot_world(world, target, format);
 }

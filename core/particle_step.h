@@ -11,3 +11,10 @@
 // outside its width and height are not written. Every registered particle must stand inside the
 // world, as add_particle and the step itself guarantee.
 void step_world(ParticleWorld& world, const FrameTarget& target, const PixelFormatInfo& format);
+
+// Line 12 of the step alone: plots every particle where it stands, in its colour, in the step's
+// order (from the last slot down, so the particle plotted last on a pixel wins), into `target`
+// as step_world would. After a step, plotting the world into cleared memory of another format
+// gives the frame that step would have drawn in that format.
+void plot_world(const ParticleWorld& world, const FrameTarget& target,
+                const PixelFormatInfo& format);
