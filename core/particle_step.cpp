@@ -21,7 +21,8 @@
 //           the border
 //   4 - 11  any_visit: every other particle (near the border, another threshold, a neighbour
 //           stacked high), the rule as it reads
-//   12      plot_particles: a pass of its own, in the same order, once every particle has moved;
+//   12      plot_particles: a pass of its own, in the same order, once every particle has moved
+//           (plot_world, which also draws a second format of the same step);
 //           the pixel writers: per-channel tables resolved once per frame (PixelWriter), and a
 //           byte swap for the usual 24- and 32-bit layouts (Rgb888Writer), stored as one value
 //           at 32 bits and as two at 24
