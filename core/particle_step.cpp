@@ -45,10 +45,12 @@ namespace {
 
 #if defined(__GNUC__)
 #define ZAFIMU_ALWAYS_INLINE inline __attribute__((always_inline))
+#define ZAFIMU_ALWAYS_INLINE_LAMBDA __attribute__((always_inline))
 #define ZAFIMU_RARE __attribute__((noinline, cold))
 #define ZAFIMU_PREFETCH(address) __builtin_prefetch(address)
 #else
 #define ZAFIMU_ALWAYS_INLINE inline
+#define ZAFIMU_ALWAYS_INLINE_LAMBDA
 #define ZAFIMU_RARE
 #define ZAFIMU_PREFETCH(address) static_cast<void>(address)
 #endif
@@ -176,6 +178,63 @@ template <uint32_t BytesPerPixel> class Rgb888Writer {
 #else
         return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
 #endif
+    }
+
+    uint8_t* pixels_;
+    intptr_t pitch_;
+};
+
+// The 3-3-2 palette at 8 bits and the usual 16-bit layouts, 5-6-5 and 5-5-5: every channel is at
+// most 8 bits wide, so each is the top of its field in the record's colour fields (red | green << 8
+// | blue << 16 on a little-endian host), moved to its mask by one shift.
+struct ChannelLayout {
+    uint32_t bytes_per_pixel;
+    uint32_t red_mask, green_mask, blue_mask;
+};
+constexpr ChannelLayout palette_332 = {1, palette_red_mask, palette_green_mask, palette_blue_mask};
+constexpr ChannelLayout rgb_565 = {2, 0xF800, 0x07E0, 0x001F};
+constexpr ChannelLayout rgb_555 = {2, 0x7C00, 0x03E0, 0x001F};
+
+constexpr int highest_bit(uint32_t mask) {
+    int bit = 31;
+    while (bit > 0 && (mask & (1u << bit)) == 0)
+        --bit;
+    return bit;
+}
+
+template <const ChannelLayout& Layout> class ShiftWriter {
+  public:
+    ShiftWriter(const FrameTarget& target, const PixelFormatInfo&)
+        : pixels_(target.pixels), pitch_(target.pitch) {}
+
+    static bool suits(const FrameTarget& target, const PixelFormatInfo& format) {
+        return host_is_little_endian() && format.bytes_per_pixel == Layout.bytes_per_pixel &&
+               format.red_mask == Layout.red_mask && format.green_mask == Layout.green_mask &&
+               format.blue_mask == Layout.blue_mask &&
+               target.width >= static_cast<uint32_t>(world_width) &&
+               target.height >= static_cast<uint32_t>(world_height);
+    }
+
+    void plot(const Particle& p) const {
+        assert(p.x >= 0 && p.x < world_width && p.y >= 0 && p.y < world_height);
+        const uint32_t fields = colour_fields(p);
+        const auto pixel = static_cast<uint16_t>(channel<Layout.red_mask, 0>(fields) |
+                                                 channel<Layout.green_mask, 8>(fields) |
+                                                 channel<Layout.blue_mask, 16>(fields));
+        uint8_t* address = pixels_ + static_cast<intptr_t>(p.y) * pitch_ +
+                           static_cast<intptr_t>(p.x) * Layout.bytes_per_pixel;
+        std::memcpy(address, &pixel, Layout.bytes_per_pixel);
+    }
+
+  private:
+    // The channel whose byte starts at bit `field` of the colour fields, its bit 7 on the mask's
+    // highest bit.
+    template <uint32_t Mask, int Field> static uint32_t channel(uint32_t fields) {
+        constexpr int shift = highest_bit(Mask) - 7 - Field;
+        if constexpr (shift >= 0)
+            return (fields << shift) & Mask;
+        else
+            return (fields >> -shift) & Mask;
     }
 
     uint8_t* pixels_;
@@ -411,20 +470,52 @@ ZAFIMU_ALWAYS_INLINE bool common_push(const OccupancyGrid& occupancy, intptr_t c
     return (h_index | v_index) < push_range;
 }
 
+// The target's new count of a common visit, worked out but not yet stored. Where the target lies
+// is known only at the end of the visit's chain of loads (the class, the outcome, its cell
+// offset), and a store to so late an address holds back the next visit's reads of its neighbours'
+// counts; stored after them instead, it does not (the frame measured 5 % faster). A visit that
+// may read or write the pending cell stores it first. With nothing pending, cell 0 (a corner, which
+// no common visit reaches) is stored with its own count.
+struct PendingCount {
+    intptr_t cell;
+    uint16_t count;
+};
+
+PendingCount nothing_pending(const OccupancyGrid& occupancy) {
+    return {0, occupancy[0]};
+}
+
+ZAFIMU_ALWAYS_INLINE void store_pending(OccupancyGrid& occupancy, const PendingCount& pending) {
+    occupancy[pending.cell] = pending.count;
+}
+
+// Whether `other` may lie among the 3 x 3 cells around `cell`: a cell difference this small covers
+// every such pair (and a band of others).
+constexpr bool may_be_around(intptr_t cell, intptr_t other) {
+    constexpr intptr_t reach = world_height + 1;
+    return static_cast<uintptr_t>(other - cell + reach) <= 2 * reach;
+}
+
 // Line 11 for the outcome a common visit drew. A target is occupied exactly when its count is not
-// 0. A particle that stays has its own cell as target, and that count includes the particle, so
-// the move is never made. Two cells from the border, no target lies on it, so there is no respawn.
+// 0. A particle that stays has its own cell as target and is never moved, even where that count
+// reads 0 (65,536 particles on one cell wrap it). Two cells from the border, no target lies on it,
+// so there is no respawn.
 //
 // Whether a particle finds its target free changes from one particle to the next, so the move is
-// one of 0 or 1 cells, added to the counts and the position where they lie.
+// one of 0 or 1 cells, added to the counts and the position where they lie. The target's count is
+// left pending, and the one pending before is stored.
 ZAFIMU_ALWAYS_INLINE void common_move(const StepTables& tables, OccupancyGrid& occupancy,
-                                      Particle& p, intptr_t cell, unsigned outcome) {
+                                      Particle& p, intptr_t cell, unsigned outcome,
+                                      PendingCount& pending) {
     const uint8_t move = tables.outcomes().move[outcome];
     const intptr_t target = cell + tables.outcomes().cell_offset[outcome];
-    // All ones when the move is made, 0 when not.
-    const int32_t made = (static_cast<int32_t>(occupancy[target]) - 1) >> 31;
+    // All ones when the move is made (a free target, and a move that is not `stays`), 0 when not:
+    // the sign bits of count - 1 and move - stays.
+    const int32_t target_count = occupancy[target];
+    const int32_t made = ((target_count - 1) & (static_cast<int32_t>(move) - stays)) >> 31;
     occupancy[cell] = static_cast<uint16_t>(occupancy[cell] + made);
-    occupancy[target] = static_cast<uint16_t>(occupancy[target] - made);
+    store_pending(occupancy, pending);
+    pending = {target, static_cast<uint16_t>(target_count - made)};
     const uint32_t position =
         position_of(p) + (tables.position_step(move) & static_cast<uint32_t>(made));
     std::memcpy(&p.x, &position, sizeof position);
@@ -509,7 +600,7 @@ ZAFIMU_RARE unsigned any_visit(OccupancyGrid& occupancy, Particle& p, intptr_t c
 // How many slots ahead of its visit a particle's cell is found and its cache lines asked for. A
 // particle does not move before its own visit, so where it stands then is where its visit will
 // look.
-constexpr int32_t look_ahead = 8;
+constexpr int32_t look_ahead = 4;
 
 // The cell of the particle in slot i if it lies two cells or more from the border, else -1; and
 // a request for the cache lines of its flow byte and of its column and the two beside it around
@@ -540,49 +631,78 @@ ZAFIMU_RARE unsigned visit_near_border(ParticleWorld& world, Particle& p, const 
 
 // Lines 1 to 11 for the particle in slot i, whose cell look_at found; returns the cursor after its
 // draws. Taking the cell from there, rather than from the particle's record, shortens the chain of
-// loads that each visit waits on.
+// loads that each visit waits on. Every visit but a fixed particle's stores the pending count
+// before it could read it: the common one only when the pending cell may lie around its own.
 ZAFIMU_ALWAYS_INLINE unsigned visit(ParticleWorld& world, int32_t i, intptr_t cell,
-                                    const StepTables& tables, unsigned cursor) {
+                                    const StepTables& tables, unsigned cursor,
+                                    PendingCount& pending) {
     Particle& p = *world.slots[i];
     if (p.slot != i) // line 1
         return cursor;
-    if (cell < 0)
-        return visit_near_border(world, p, tables, cursor);
+    if (cell < 0) {
+        store_pending(world.occupancy, pending);
+        cursor = visit_near_border(world, p, tables, cursor);
+        pending = nothing_pending(world.occupancy);
+        return cursor;
+    }
     const uint8_t flow_value = world.flow[cell];
     const uint8_t threshold = threshold_of(pick_up_colour(tables.pick_up(flow_value), p)); // 2
+    if (threshold == fixed_threshold)                                                      // line 3
+        return cursor;
+    if (may_be_around(cell, pending.cell)) {
+        store_pending(world.occupancy, pending);
+        pending = nothing_pending(world.occupancy);
+    }
     unsigned push_index;
     if (threshold == 0 && common_push(world.occupancy, cell, push_index)) {
         // The whole random part of the visit, and the cursor's only dependence on the particle
         // before.
         const unsigned outcome = tables.outcomes_row(flow_value, push_index) + cursor;
-        common_move(tables, world.occupancy, p, cell, outcome);
+        common_move(tables, world.occupancy, p, cell, outcome, pending);
         return tables.outcomes().next_cursor[outcome];
     }
-    if (threshold == fixed_threshold) // line 3
-        return cursor;
-    return any_visit(world.occupancy, p, cell, flow_value, world.random_bytes, cursor);
+    store_pending(world.occupancy, pending);
+    cursor = any_visit(world.occupancy, p, cell, flow_value, world.random_bytes, cursor);
+    pending = nothing_pending(world.occupancy);
+    return cursor;
 }
 
-// Lines 1 to 11 for every particle. The cells looked at ahead wait in a ring, each until its visit.
+// Lines 1 to 11 for every particle. The cells looked at ahead wait in a ring, each until its visit:
+// slot s in place s % look_ahead.
 void move_particles(ParticleWorld& world) {
     // A copy of about 22 KB in the step's own frame: every table is then read at a fixed distance
     // from the stack pointer rather than through a register of its own, which measured a little
     // faster than reading them where they are kept.
     StepTables tables = tables_for(world.random_bytes);
     unsigned cursor = world.random_cursor;
+    PendingCount pending = nothing_pending(world.occupancy);
     intptr_t cells[look_ahead];
     const auto ring = [](int32_t slot) { return static_cast<uint32_t>(slot) % look_ahead; };
+    // Visits slot s, then looks at the slot look_ahead below it, whose cell takes the same place.
+    const auto visit_and_look_ahead = [&](int32_t s, intptr_t& place) ZAFIMU_ALWAYS_INLINE_LAMBDA {
+        cursor = visit(world, s, place, tables, cursor, pending);
+        place = look_at(world, s - look_ahead);
+    };
     const int32_t count = world.count;
     int32_t i = count - 1;
     for (int32_t j = i; j >= 0 && j > i - look_ahead; --j)
         cells[ring(j)] = look_at(world, j);
-    for (; i >= look_ahead; --i) {
-        const intptr_t cell = cells[ring(i)];
-        cells[ring(i)] = look_at(world, i - look_ahead); // the same place in the ring
-        cursor = visit(world, i, cell, tables, cursor);
+    // One at a time until slot i takes the ring's last place, then a round of the ring at a time,
+    // each slot's place fixed.
+    static_assert(look_ahead == 4, "a round visits four slots");
+    for (; i >= look_ahead && ring(i) != look_ahead - 1; --i)
+        visit_and_look_ahead(i, cells[ring(i)]);
+    for (; i >= look_ahead + 3; i -= 4) {
+        visit_and_look_ahead(i, cells[3]);
+        visit_and_look_ahead(i - 1, cells[2]);
+        visit_and_look_ahead(i - 2, cells[1]);
+        visit_and_look_ahead(i - 3, cells[0]);
     }
+    for (; i >= look_ahead; --i)
+        visit_and_look_ahead(i, cells[ring(i)]);
     for (; i >= 0; --i)
-        cursor = visit(world, i, cells[ring(i)], tables, cursor);
+        cursor = visit(world, i, cells[ring(i)], tables, cursor, pending);
+    store_pending(world.occupancy, pending);
     world.random_cursor = static_cast<uint8_t>(cursor);
 }
 
@@ -632,6 +752,12 @@ void plot_world(const ParticleWorld& world, const FrameTarget& target,
         plot_with<Rgb888Writer<4>>(world, target, format);
     else if (Rgb888Writer<3>::suits(target, format))
         plot_with<Rgb888Writer<3>>(world, target, format);
+    else if (ShiftWriter<palette_332>::suits(target, format))
+        plot_with<ShiftWriter<palette_332>>(world, target, format);
+    else if (ShiftWriter<rgb_565>::suits(target, format))
+        plot_with<ShiftWriter<rgb_565>>(world, target, format);
+    else if (ShiftWriter<rgb_555>::suits(target, format))
+        plot_with<ShiftWriter<rgb_555>>(world, target, format);
     else if (target.width >= static_cast<uint32_t>(world_width) &&
              target.height >= static_cast<uint32_t>(world_height))
         plot_at_depth<true>(world, target, format);

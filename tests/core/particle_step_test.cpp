@@ -136,6 +136,23 @@ TEST_P(StepRules, ParticlesSharingItsCellDoNotCrowdAParticle) {
     EXPECT_EQ(t.occupancy_at(100, 100), 7999);
 }
 
+TEST_P(StepRules, AParticleThatStaysLeavesItsCellsCountEvenAWrappedOne) {
+    // 65,536 registrations on one cell wrap its count to 0: a fixed record registered 65,535
+    // times (only its last slot is its own), then the particle that stays.
+    TestWorld t(GetParam());
+    Particle& wall = t.add_fixed(100, 100);
+    for (int i = 1; i < 65535; ++i)
+        add_particle(*t.world, wall, 100, 100, 9, 9, 9, fixed_threshold);
+    Particle& p = t.add(100, 100);
+    ASSERT_EQ(t.occupancy_at(100, 100), 0);
+    t.flow_at(100, 100) = 7;
+    t.seek_random(2, [](const uint8_t* b) { return !is_odd(b[0]) && !is_odd(b[1]); });
+    t.step();
+    EXPECT_EQ(p.x, 100);
+    EXPECT_EQ(p.y, 100);
+    EXPECT_EQ(t.occupancy_at(100, 100), 0);
+}
+
 TEST_P(StepRules, AnOccupiedTargetBlocksTheMoveButTheTurnIsDrawn) {
     struct Case {
         const char* name;
