@@ -16,18 +16,21 @@
 //           so that the cursor's only dependence on the particle before is one lookup; made once
 //           per random table, not once per step (tables_for)
 //   11      common_move: the target's count read directly; the counts and the packed position
-//           take 0 or 1 times the move; a particle that stays targets its own cell, which is
-//           never empty, so staying is no case of its own; no respawn is possible two cells from
-//           the border
+//           take 0 or 1 times the move; a particle that stays targets its own cell and is never
+//           moved, so staying is no case of its own; no respawn is possible two cells from the
+//           border; the target's new count waits (PendingCount) until the next visit has read
+//           its neighbours' counts, since its address comes last in the visit
 //   4 - 11  any_visit: every other particle (near the border, another threshold, a neighbour
 //           stacked high), the rule as it reads
 //   12      plot_particles: a pass of its own, in the same order, once every particle has moved
 //           (plot_world, which also draws a second format of the same step);
-//           the pixel writers: per-channel tables resolved once per frame (PixelWriter), and a
-//           byte swap for the usual 24- and 32-bit layouts (Rgb888Writer), stored as one value
-//           at 32 bits and as two at 24
-//   -       look_at: finds a particle's cell eight slots before its visit, and asks for the cache
-//           lines the visit will read
+//           the pixel writers: per-channel tables resolved once per frame (PixelWriter), a byte
+//           swap for the usual 24- and 32-bit layouts (Rgb888Writer), stored as one value at 32
+//           bits and as two at 24, and three shifts for the 3-3-2 palette and the usual 16-bit
+//           layouts (ShiftWriter)
+//   -       look_at: finds a particle's cell four slots before its visit, and asks for the cache
+//           lines the visit will read; the loop goes a round of the ring at a time, so that each
+//           slot's place in it is fixed
 //
 // Sections: record fields | pixel writers | tables | the common visit | any other visit | the loop
 #include "core/particle_step.h"
@@ -599,7 +602,7 @@ ZAFIMU_RARE unsigned any_visit(OccupancyGrid& occupancy, Particle& p, intptr_t c
 
 // How many slots ahead of its visit a particle's cell is found and its cache lines asked for. A
 // particle does not move before its own visit, so where it stands then is where its visit will
-// look.
+// look. Four measured as fast as eight, and 16 or 24 slower.
 constexpr int32_t look_ahead = 4;
 
 // The cell of the particle in slot i if it lies two cells or more from the border, else -1; and
