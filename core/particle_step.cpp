@@ -144,6 +144,25 @@ template <uint32_t BytesPerPixel, bool CoversWorld> class PixelWriter {
     uint32_t blue_bits_[256];
 };
 
+// A writer for one fixed layout needs a little-endian host (the colour fields' bytes lie in the
+// value's order) and a target that covers the world (no bounds check).
+struct ChannelLayout {
+    uint32_t bytes_per_pixel;
+    uint32_t red_mask, green_mask, blue_mask;
+};
+
+bool covers_world(const FrameTarget& target) {
+    return target.width >= static_cast<uint32_t>(world_width) &&
+           target.height >= static_cast<uint32_t>(world_height);
+}
+
+bool suits_layout(const ChannelLayout& layout, const FrameTarget& target,
+                  const PixelFormatInfo& format) {
+    return host_is_little_endian() && format.bytes_per_pixel == layout.bytes_per_pixel &&
+           format.red_mask == layout.red_mask && format.green_mask == layout.green_mask &&
+           format.blue_mask == layout.blue_mask && covers_world(target);
+}
+
 // The usual 24- and 32-bit layouts, masks 0xFF0000, 0x00FF00 and 0x0000FF: stored low byte first,
 // the pixel's bytes are blue, green, red (and 0 at 32 bits), which is the particle's red, green and
 // blue fields (consecutive bytes) reversed. A shift and a byte swap make the whole pixel.
@@ -153,10 +172,7 @@ template <uint32_t BytesPerPixel> class Rgb888Writer {
         : pixels_(target.pixels), pitch_(target.pitch) {}
 
     static bool suits(const FrameTarget& target, const PixelFormatInfo& format) {
-        return host_is_little_endian() && format.bytes_per_pixel == BytesPerPixel &&
-               format.red_mask == 0xFF0000 && format.green_mask == 0x00FF00 &&
-               format.blue_mask == 0x0000FF && target.width >= static_cast<uint32_t>(world_width) &&
-               target.height >= static_cast<uint32_t>(world_height);
+        return suits_layout({BytesPerPixel, 0xFF0000, 0x00FF00, 0x0000FF}, target, format);
     }
 
     void plot(const Particle& p) const {
@@ -190,20 +206,9 @@ template <uint32_t BytesPerPixel> class Rgb888Writer {
 // The 3-3-2 palette at 8 bits and the usual 16-bit layouts, 5-6-5 and 5-5-5: every channel is at
 // most 8 bits wide, so each is the top of its field in the record's colour fields (red | green << 8
 // | blue << 16 on a little-endian host), moved to its mask by one shift.
-struct ChannelLayout {
-    uint32_t bytes_per_pixel;
-    uint32_t red_mask, green_mask, blue_mask;
-};
 constexpr ChannelLayout palette_332 = {1, palette_red_mask, palette_green_mask, palette_blue_mask};
 constexpr ChannelLayout rgb_565 = {2, 0xF800, 0x07E0, 0x001F};
 constexpr ChannelLayout rgb_555 = {2, 0x7C00, 0x03E0, 0x001F};
-
-constexpr int highest_bit(uint32_t mask) {
-    int bit = 31;
-    while (bit > 0 && (mask & (1u << bit)) == 0)
-        --bit;
-    return bit;
-}
 
 template <const ChannelLayout& Layout> class ShiftWriter {
   public:
@@ -211,11 +216,7 @@ template <const ChannelLayout& Layout> class ShiftWriter {
         : pixels_(target.pixels), pitch_(target.pitch) {}
 
     static bool suits(const FrameTarget& target, const PixelFormatInfo& format) {
-        return host_is_little_endian() && format.bytes_per_pixel == Layout.bytes_per_pixel &&
-               format.red_mask == Layout.red_mask && format.green_mask == Layout.green_mask &&
-               format.blue_mask == Layout.blue_mask &&
-               target.width >= static_cast<uint32_t>(world_width) &&
-               target.height >= static_cast<uint32_t>(world_height);
+        return suits_layout(Layout, target, format);
     }
 
     void plot(const Particle& p) const {
@@ -233,7 +234,7 @@ template <const ChannelLayout& Layout> class ShiftWriter {
     // The channel whose byte starts at bit `field` of the colour fields, its bit 7 on the mask's
     // highest bit.
     template <uint32_t Mask, int Field> static uint32_t channel(uint32_t fields) {
-        constexpr int shift = highest_bit(Mask) - 7 - Field;
+        constexpr int shift = channel_shift(Mask) - Field;
         if constexpr (shift >= 0)
             return (fields << shift) & Mask;
         else
@@ -761,8 +762,7 @@ void plot_world(const ParticleWorld& world, const FrameTarget& target,
         plot_with<ShiftWriter<rgb_565>>(world, target, format);
     else if (ShiftWriter<rgb_555>::suits(target, format))
         plot_with<ShiftWriter<rgb_555>>(world, target, format);
-    else if (target.width >= static_cast<uint32_t>(world_width) &&
-             target.height >= static_cast<uint32_t>(world_height))
+    else if (covers_world(target))
         plot_at_depth<true>(world, target, format);
     else
         plot_at_depth<false>(world, target, format);

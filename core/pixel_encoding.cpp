@@ -3,15 +3,10 @@
 
 namespace {
 
-// Shift that lines bit 7 of an 8-bit value up with the highest set bit of the mask.
-bool shift_for_mask(uint32_t mask, int32_t& shift) {
-    if (mask == 0)
-        return false;
-    int highest_bit = 31;
-    while ((mask & (1u << highest_bit)) == 0)
-        --highest_bit;
-    shift = highest_bit - 7;
-    return true;
+// A mask of 0 leaves the shift as it was.
+void shift_for_mask(uint32_t mask, int32_t& shift) {
+    if (mask != 0)
+        shift = channel_shift(mask);
 }
 
 // The channel's field of a pixel value, scaled to 0..255.

@@ -48,6 +48,15 @@ PaletteEntry palette_entry_for_index(uint32_t index);
 // Fills the fixed 3-3-2 colour table that gives 8-bit pixel values their meaning.
 void build_palette(PaletteEntries& entries);
 
+// The left shift (negative: right) that lines bit 7 of an 8-bit channel up with the highest set
+// bit of a non-zero mask.
+constexpr int32_t channel_shift(uint32_t mask) {
+    int32_t highest_bit = 31;
+    while ((mask & (1u << highest_bit)) == 0)
+        --highest_bit;
+    return highest_bit - 7;
+}
+
 // Records bytes per pixel, masks and shifts. At 8 bits the display's masks are ignored.
 // A mask of 0 leaves its shift as it was.
 void derive_pixel_format(PixelFormatInfo& format, uint32_t bit_count, uint32_t display_red_mask,

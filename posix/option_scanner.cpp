@@ -44,8 +44,7 @@ OptionScanner::OptionScanner(int argc, const char* const* argv, const option* op
 
 std::string OptionScanner::spelled(int code) const {
     const option* known = find_option(options_, code);
-    const char* dashes = spelling_ == OptionSpelling::double_dash ? "--" : "-";
-    return std::string(dashes) + (known != nullptr ? known->name : "?");
+    return std::string(long_dashes()) + (known != nullptr ? known->name : "?");
 }
 
 bool OptionScanner::next(int& code, const char*& value) {
@@ -97,8 +96,7 @@ bool OptionScanner::next(int& code, const char*& value) {
 }
 
 std::string OptionScanner::meanings(const char* argument) const {
-    const char* long_dashes = spelling_ == OptionSpelling::double_dash ? "--" : "-";
-    if (std::strncmp(argument, long_dashes, std::strlen(long_dashes)) != 0)
+    if (!spells_long_option(argument))
         return "";
     const std::string name = given_name(argument);
     std::vector<int> codes;
@@ -116,8 +114,14 @@ std::string OptionScanner::meanings(const char* argument) const {
 }
 
 bool OptionScanner::shortened(const char* argument, const option& known) const {
-    const char* long_dashes = spelling_ == OptionSpelling::double_dash ? "--" : "-";
-    return names_ == OptionNames::full &&
-           std::strncmp(argument, long_dashes, std::strlen(long_dashes)) == 0 &&
+    return names_ == OptionNames::full && spells_long_option(argument) &&
            given_name(argument) != known.name;
+}
+
+const char* OptionScanner::long_dashes() const {
+    return spelling_ == OptionSpelling::double_dash ? "--" : "-";
+}
+
+bool OptionScanner::spells_long_option(const char* argument) const {
+    return std::strncmp(argument, long_dashes(), std::strlen(long_dashes())) == 0;
 }

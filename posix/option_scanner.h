@@ -44,6 +44,12 @@ class OptionScanner {
     // --picture or --picture-png?". Empty otherwise.
     std::string meanings(const char* argument) const;
 
+    // The dashes a long option is spelled with: "--", or "-" for the X11 saver's options.
+    const char* long_dashes() const;
+
+    // Whether `argument` begins with them.
+    bool spells_long_option(const char* argument) const;
+
     int argc_;
     const char* const* argv_;
     std::vector<char*> writable_; // getopt permutes nothing with '+', but wants char*

@@ -36,8 +36,7 @@ struct RenderOptions {
 // by depth unless --masks is given. --picture goes with every output and without any (the step
 // alone is then measured with that picture), but never names standard input. The depth is that of
 // --raw, --png, --stream and --find-frame; a GIF is always 8 bits per pixel, so with a GIF as the
-// only frame output the depth becomes 8, and
-// --masks or another --bpp is refused.
+// only frame output the depth becomes 8, and --masks or another --bpp is refused.
 ParsedCommandLine<RenderOptions> parse_render_options(int argc, const char* const* argv);
 
 // The renderer's name, its usage for --help, and the hint that ends a command-line mistake.
