@@ -10,7 +10,7 @@ start_fullscreen() {
     xdotool mousemove 100 100
     "$ZAFIMU" -fullscreen 2>"$work/err" & saver=$!
     started_pids+=("$saver")
-    wait_for_saver_window 192 144
+    wait_for_saver_window "$saver" 192 144
 }
 
 expect_ended() {

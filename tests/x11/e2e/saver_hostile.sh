@@ -42,7 +42,7 @@ stopped_server() {
             "$ZAFIMU" $copy 2>"$work/err" &
             saver=$!
             started_pids+=("$saver")
-            wait_for_saver_window 0 0
+            wait_for_saver_window "$saver" 0 0
             kill -STOP "$xvfb_pid"
             # A few frame periods with the server stopped, so that a frame or its completion
             # waits on it. Nothing outside the saver can tell when that is, so this is a time.
@@ -121,7 +121,7 @@ lost_connection() {
         "$ZAFIMU" $copy 2>"$work/err" &
         saver=$!
         started_pids+=("$saver")
-        wait_for_saver_window 0 0
+        wait_for_saver_window "$saver" 0 0
         xvfb_stop
         ended_within 2 "$saver" || fail "zafimu $copy runs on after its X server ended"
         [ "$exit_status" = 1 ] || fail "zafimu $copy: a lost connection gave status $exit_status"

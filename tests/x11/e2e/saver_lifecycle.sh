@@ -24,7 +24,7 @@ pass "a missing window is reported with status 1"
 for signal in TERM INT; do
     "$ZAFIMU" & saver=$!
     started_pids+=("$saver")
-    wait_for_saver_window 0 0
+    wait_for_saver_window "$saver" 0 0
     kill -"$signal" "$saver"
     wait_for_exit "$saver" 5
     [ "$exit_status" = 0 ] || fail "SIG$signal gave status $exit_status"
@@ -36,7 +36,7 @@ for key in q Escape; do
     xdotool mousemove 100 100
     "$ZAFIMU" & saver=$!
     started_pids+=("$saver")
-    wait_for_saver_window 0 0
+    wait_for_saver_window "$saver" 0 0
     xdotool key a
     wait_until_handled 0 0 && still_running "$saver" || fail "the key 'a' ended the window"
     xdotool key "$key"
@@ -49,7 +49,7 @@ pass "q and Escape end the window with status 0, other keys do not"
 # away: frame 1 is repainted, and the new area around it is black.
 "$ZAFIMU" -delay 60000000 & saver=$!
 started_pids+=("$saver")
-wait_for_saver_window 0 0
+wait_for_saver_window "$saver" 0 0
 xdotool windowsize "$window" 900 700
 frame=$(find_shown_frame "$window" 130 110 --bpp 32) || fail "the resized window shows no frame"
 [ "$frame" = 1 ] || fail "the resized window shows frame $frame, not frame 1"
@@ -85,7 +85,7 @@ pass "--root drew frame $frame in \$XSCREENSAVER_WINDOW and ended cleanly when i
 # to three frames later.
 "$ZAFIMU" -delay 1000000 & saver=$!
 started_pids+=("$saver")
-wait_for_saver_window 0 0
+wait_for_saver_window "$saver" 0 0
 before=$(cpu_ticks "$saver")
 find_frame_after $((shown_frame + 2)) "$window" 0 0 --bpp 32 >/dev/null ||
     fail "at one frame per second, no frame came after frame $((shown_frame + 2))"

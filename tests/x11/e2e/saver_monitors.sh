@@ -22,7 +22,7 @@ xdotool mousemove 512 384
 # One frame every 3 s, so both monitors can be grabbed while they show the same one.
 "$ZAFIMU" -fullscreen -delay 3000000 2>"$work/err" & saver=$!
 started_pids+=("$saver")
-wait_for_saver_window 192 144
+wait_for_saver_window "$saver" 192 144
 geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$geometry" = 1824x768 ] || fail "the full-screen window is $geometry, not 1824x768"
 left=$(find_shown_frame "$window" 192 144 --bpp 32) || fail "the left monitor shows no frame in its centre"

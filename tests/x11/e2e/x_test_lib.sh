@@ -13,7 +13,10 @@ started_pids=()
 
 cleanup() {
     local pid
-    for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # SIGCONT too: a process stopped when the test ended would hold SIGTERM until it ran again.
+    for pid in "${started_pids[@]}"; do
+        kill "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true
+    done
     for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     xephyr_stop
     xvfb_stop
@@ -71,23 +74,46 @@ shows_frame_after() {
 
 # grab_and_find_frame WINDOW X Y FORMAT...: one grab; sets found_frame when it shows a frame.
 grab_and_find_frame() {
-    local window=$1 x=$2 y=$3 number
+    local window=$1 x=$2 y=$3
     shift 3
-    "$PROBE" grab "$window" "$x" "$y" 640 480 "$work/shown.raw" >/dev/null 2>&1 || return 1
+    "$PROBE" grab "$window" "$x" "$y" 640 480 "$work/shown.raw" >/dev/null 2>&1 &&
+        find_grabbed_frame "$@"
+}
+
+# find_grabbed_frame FORMAT...: sets found_frame when the last grab shows one of the first 3000
+# frames in that format.
+find_grabbed_frame() {
+    local number
     number=$("$RENDER" "$@" --find-frame "$work/shown.raw" --max-frames 3000) || return 1
     found_frame=${number##* }
 }
 
-# wait_for_saver_window X Y: waits until zafimu's own window is up and shows a frame (32 bits) at
-# (X, Y): the saver is then in its loop, with its signal handlers and its input in place. Sets
-# window (the window's id) and shown_frame.
+# wait_for_saver_window PID X Y: waits until zafimu's own window is up and shows a frame (32 bits)
+# at (X, Y): the saver (process PID) is then in its loop, with its signal handlers and its input
+# in place. Sets window (the window's id) and shown_frame.
+# A grab need not hold a whole frame: before the first one the window is black, and without
+# shared memory Xlib sends a frame as several PutImage requests of at most 256 KB, between which
+# the server may take the grab. Searching such a grab walks all 3000 frames; a saver with -delay 0
+# that ran meanwhile would be past frame 3000, out of reach of every later search. So the saver
+# runs only while the window is grabbed: it is stopped for the search, and after a search that
+# finds nothing, until the next grab.
 wait_for_saver_window() {
-    wait_until 10 saver_window_shows_frame "$@" || fail "zafimu's window shows no frame at $1,$2"
+    local pid=$1
+    if ! wait_until 10 saver_window_shows_frame "$@"; then
+        kill -CONT "$pid" 2>/dev/null || true
+        fail "zafimu's window shows no frame at $2,$3"
+    fi
     shown_frame=$found_frame
 }
 saver_window_shows_frame() {
+    local pid=$1 x=$2 y=$3
     window=$(xdotool search --onlyvisible --name '^zafimu$' 2>/dev/null | awk 'NR == 1')
-    [ -n "$window" ] && grab_and_find_frame "$window" "$1" "$2" --bpp 32
+    [ -n "$window" ] || return 1
+    kill -CONT "$pid" 2>/dev/null || return 1
+    "$PROBE" grab "$window" "$x" "$y" 640 480 "$work/shown.raw" >/dev/null 2>&1 || return 1
+    kill -STOP "$pid" 2>/dev/null || return 1
+    find_grabbed_frame --bpp 32 || return 1
+    kill -CONT "$pid" 2>/dev/null
 }
 
 # wait_until_handled X Y: waits until the events sent to the saver's own window before this call
