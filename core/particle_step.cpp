@@ -28,11 +28,12 @@
 //           (plot_world, which also draws a second format of the same step);
 //           the pixel writers: per-channel tables resolved once per frame (PixelWriter), a byte
 //           swap for the usual 24- and 32-bit layouts (Rgb888Writer), stored as one value at 32
-//           bits and as two at 24, and three shifts for the 3-3-2 palette and the usual 16-bit
-//           layouts (ShiftWriter)
+//           bits and as two at 24, and for the 3-3-2 palette and the usual 16-bit layouts
+//           channels moved onto their masks by one multiplication where their copies lie apart
+//           (ShiftWriter); the plot pass goes four slots a turn
 //   -       look_at: finds a particle's cell four slots before its visit, and asks for the cache
 //           lines the visit will read; the loop goes a round of the ring at a time, so that each
-//           slot's place in it is fixed; the plot pass goes four slots a turn
+//           slot's place in it is fixed
 //
 // Sections: record fields | pixel writers | tables | the common visit | any other visit | the loop
 #include "core/particle_step.h"
@@ -287,8 +288,8 @@ template <const ChannelLayout& Layout> class ShiftWriter {
     }
 
     // The 3-3-2 palette moves all three channels together. In the 16-bit layouts the copies of
-    // the three overlap, so red and blue move together and green by its shift: 8 operations for
-    // 10, which made the plot at 16 bits about a tenth faster.
+    // the three overlap, so red and blue move together and green by its shift. The step measured
+    // 1 to 2 % faster at 8 and 16 bits than with a shift for each channel.
     static uint32_t pixel_of(uint32_t fields) {
         if constexpr (moves_apart<red, green, blue>()) {
             return moved_together<red, green, blue>(fields);
