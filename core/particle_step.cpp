@@ -268,11 +268,11 @@ template <const ChannelLayout& Layout> class ShiftWriter {
         return static_cast<uint32_t>((bits * copies<Moved...>()) >> right<Moved...>());
     }
     template <const Channel&... Moved> static constexpr bool moves_apart() {
-        constexpr Channel moved[] = {Moved...};
+        constexpr Channel channels[] = {Moved...};
         const uint64_t pixel = (uint64_t{1} << (8 * Layout.bytes_per_pixel)) - 1;
         uint64_t taken = 0;
-        for (const Channel& by : moved)
-            for (const Channel& bits : moved) {
+        for (const Channel& by : channels)
+            for (const Channel& bits : channels) {
                 const uint64_t copy = uint64_t{bits.in_fields()}
                                       << (by.shift() + right<Moved...>());
                 if ((copy & taken) != 0)
