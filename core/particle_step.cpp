@@ -4,9 +4,11 @@
 // says which lines it carries out:
 //
 //   line    trick
-//   1, 3    visit: the slot check, the fixed test and the tests for the common case are branches
-//           that the processor predicts, since the program's walls fill the low slots and its
-//           moving particles the high ones
+//   1, 3    look_at and visit: whether a visit is a common one (the slot's own particle, of
+//           threshold 0, two cells or more from the border) is found four slots ahead, so that
+//           the common visit tests nothing more; the branches are ones that the processor
+//           predicts, since the program's walls fill the low slots and its moving particles the
+//           high ones
 //   2       pick_up_colour: a select by table (PickUp) rather than a branch on "marker?"
 //   4, 5    common_push: a particle of threshold 0 two cells or more from the border, as every
 //           moving particle of the program is but a handful, reads its neighbours at fixed cell
@@ -26,8 +28,9 @@
 //           (plot_world, which also draws a second format of the same step);
 //           the pixel writers: per-channel tables resolved once per frame (PixelWriter), a byte
 //           swap for the usual 24- and 32-bit layouts (Rgb888Writer), stored as one value at 32
-//           bits and as two at 24, and three shifts for the 3-3-2 palette and the usual 16-bit
-//           layouts (ShiftWriter)
+//           bits and as two at 24, and for the 3-3-2 palette and the usual 16-bit layouts
+//           channels moved onto their masks by one multiplication where their copies lie apart
+//           (ShiftWriter); the plot pass goes four slots a turn
 //   -       look_at: finds a particle's cell four slots before its visit, and asks for the cache
 //           lines the visit will read; the loop goes a round of the ring at a time, so that each
 //           slot's place in it is fixed
@@ -39,6 +42,7 @@
 #include "core/picture.h"
 #include "core/world_setup.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstring>
@@ -205,7 +209,7 @@ template <uint32_t BytesPerPixel> class Rgb888Writer {
 
 // The 3-3-2 palette at 8 bits and the usual 16-bit layouts, 5-6-5 and 5-5-5: every channel is at
 // most 8 bits wide, so each is the top of its field in the record's colour fields (red | green << 8
-// | blue << 16 on a little-endian host), moved to its mask by one shift.
+// | blue << 16 on a little-endian host), to be moved onto its mask.
 constexpr ChannelLayout palette_332 = {1, palette_red_mask, palette_green_mask, palette_blue_mask};
 constexpr ChannelLayout rgb_565 = {2, 0xF800, 0x07E0, 0x001F};
 constexpr ChannelLayout rgb_555 = {2, 0x7C00, 0x03E0, 0x001F};
@@ -221,24 +225,78 @@ template <const ChannelLayout& Layout> class ShiftWriter {
 
     void plot(const Particle& p) const {
         assert(p.x >= 0 && p.x < world_width && p.y >= 0 && p.y < world_height);
-        const uint32_t fields = colour_fields(p);
-        const auto pixel = static_cast<uint16_t>(channel<Layout.red_mask, 0>(fields) |
-                                                 channel<Layout.green_mask, 8>(fields) |
-                                                 channel<Layout.blue_mask, 16>(fields));
+        const auto pixel = static_cast<uint16_t>(pixel_of(colour_fields(p)));
         uint8_t* address = pixels_ + static_cast<intptr_t>(p.y) * pitch_ +
                            static_cast<intptr_t>(p.x) * Layout.bytes_per_pixel;
         std::memcpy(address, &pixel, Layout.bytes_per_pixel);
     }
 
   private:
-    // The channel whose byte starts at bit `field` of the colour fields, its bit 7 on the mask's
-    // highest bit.
-    template <uint32_t Mask, int Field> static uint32_t channel(uint32_t fields) {
-        constexpr int shift = channel_shift(Mask) - Field;
-        if constexpr (shift >= 0)
-            return (fields << shift) & Mask;
-        else
-            return (fields >> -shift) & Mask;
+    // A channel's byte starts at bit `field` of the colour fields; moved by its shift, its bit 7
+    // lies on the mask's highest bit.
+    struct Channel {
+        uint32_t mask;
+        int field;
+
+        constexpr int shift() const { return channel_shift(mask) - field; }
+        // The channel's bits that the mask keeps, where they lie in the colour fields.
+        constexpr uint32_t in_fields() const {
+            return shift() >= 0 ? mask >> shift() : mask << -shift();
+        }
+    };
+    static constexpr Channel red{Layout.red_mask, 0};
+    static constexpr Channel green{Layout.green_mask, 8};
+    static constexpr Channel blue{Layout.blue_mask, 16};
+
+    static uint32_t moved(const Channel& c, uint32_t fields) {
+        return c.shift() >= 0 ? (fields << c.shift()) & c.mask : (fields >> -c.shift()) & c.mask;
+    }
+
+    // Moves two or three channels with one multiplication instead of a shift and a mask each. The
+    // product of the channels' bits and a sum of powers of two is the sum of shifted copies of
+    // them; the powers are chosen so that each channel's own copy, shifted back by `right`, lies
+    // on its mask. The copies must lie on separate bits, so that the sum is their OR, and the
+    // others off the pixel: `moves_apart` checks both for a set of channels.
+    template <const Channel&... Moved> static constexpr int right() {
+        return -std::min({Moved.shift()...});
+    }
+    template <const Channel&... Moved> static constexpr uint64_t copies() {
+        return ((uint64_t{1} << (Moved.shift() + right<Moved...>())) | ...);
+    }
+    template <const Channel&... Moved> static uint32_t moved_together(uint32_t fields) {
+        const uint64_t bits = fields & (Moved.in_fields() | ...);
+        return static_cast<uint32_t>((bits * copies<Moved...>()) >> right<Moved...>());
+    }
+    template <const Channel&... Moved> static constexpr bool moves_apart() {
+        constexpr Channel channels[] = {Moved...};
+        const uint64_t pixel = (uint64_t{1} << (8 * Layout.bytes_per_pixel)) - 1;
+        uint64_t taken = 0;
+        for (const Channel& by : channels)
+            for (const Channel& bits : channels) {
+                const uint64_t copy = uint64_t{bits.in_fields()}
+                                      << (by.shift() + right<Moved...>());
+                if ((copy & taken) != 0)
+                    return false; // overlaps another copy: the sum carries
+                taken |= copy;
+                const uint64_t on_pixel = (copy >> right<Moved...>()) & pixel;
+                if (&by != &bits && on_pixel != 0)
+                    return false; // another channel's copy lands on the pixel
+                if (&by == &bits && on_pixel != bits.mask)
+                    return false; // not the channel's own place
+            }
+        return true;
+    }
+
+    // The 3-3-2 palette moves all three channels together. In the 16-bit layouts the copies of
+    // the three overlap, so red and blue move together and green by its shift. The step measured
+    // 1 to 2 % faster at 8 and 16 bits than with a shift for each channel.
+    static uint32_t pixel_of(uint32_t fields) {
+        if constexpr (moves_apart<red, green, blue>()) {
+            return moved_together<red, green, blue>(fields);
+        } else {
+            static_assert(moves_apart<red, blue>(), "red and blue move apart");
+            return moved_together<red, blue>(fields) | moved(green, fields);
+        }
     }
 
     uint8_t* pixels_;
@@ -606,10 +664,17 @@ ZAFIMU_RARE unsigned any_visit(OccupancyGrid& occupancy, Particle& p, intptr_t c
 // look. Four measured as fast as eight, and 16 or 24 slower.
 constexpr int32_t look_ahead = 4;
 
-// The cell of the particle in slot i if it lies two cells or more from the border, else -1; and
-// a request for the cache lines of its flow byte and of its column and the two beside it around
-// its row. The addresses are only computed, never read, so they are worked out as integers.
-ZAFIMU_ALWAYS_INLINE intptr_t look_at(const ParticleWorld& world, int32_t i) {
+// What look_at finds for a slot: the cell of its particle, kept as it is when the visit will be a
+// common one, and as its complement (a negative number) when it will not.
+using Sighting = intptr_t;
+
+// Finds the particle in slot i and whether its visit will be a common one: the slot's own particle
+// (line 1), of threshold 0 (not fixed, pushed by any crowd) and two cells or more from the border.
+// None of this changes before its visit: the visits in between move only their own particles and
+// change no slot and no threshold. Also asks for the cache lines of its flow byte and of its column
+// and the two beside it around its row; these addresses are only computed, never read, so they are
+// worked out as integers.
+ZAFIMU_ALWAYS_INLINE Sighting look_at(const ParticleWorld& world, int32_t i) {
     const Particle& p = *world.slots[i];
     const intptr_t cell = cell_index(p.x, p.y);
     const auto occupancy = reinterpret_cast<uintptr_t>(world.occupancy);
@@ -619,59 +684,59 @@ ZAFIMU_ALWAYS_INLINE intptr_t look_at(const ParticleWorld& world, int32_t i) {
     ZAFIMU_PREFETCH(reinterpret_cast<const void*>(occupancy + at * 2 - 2));
     ZAFIMU_PREFETCH(reinterpret_cast<const void*>(occupancy + at * 2 + column - 2));
     ZAFIMU_PREFETCH(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(world.flow) + at));
-    return is_inner(p.x, p.y) ? cell : -1;
+    const bool common = (p.slot == i) & is_inner(p.x, p.y) & (p.threshold == 0);
+    return common ? cell : ~cell;
 }
 
-// Lines 2 to 11 for a particle within two cells of the border.
-ZAFIMU_RARE unsigned visit_near_border(ParticleWorld& world, Particle& p, const StepTables& tables,
-                                       unsigned cursor) {
-    const intptr_t cell = cell_index(p.x, p.y);
-    const uint8_t flow_value = world.flow[cell];
-    // Line 2, and line 3: a fixed particle goes straight to its plot.
-    if (threshold_of(pick_up_colour(tables.pick_up(flow_value), p)) == fixed_threshold)
-        return cursor;
-    return any_visit(world.occupancy, p, cell, flow_value, world.random_bytes, cursor);
-}
-
-// Lines 1 to 11 for the particle in slot i, whose cell look_at found; returns the cursor after its
-// draws. Taking the cell from there, rather than from the particle's record, shortens the chain of
-// loads that each visit waits on. Every visit but a fixed particle's stores the pending count
-// before it could read it: the common one only when the pending cell may lie around its own.
-ZAFIMU_ALWAYS_INLINE unsigned visit(ParticleWorld& world, int32_t i, intptr_t cell,
-                                    const StepTables& tables, unsigned cursor,
-                                    PendingCount& pending) {
-    Particle& p = *world.slots[i];
-    if (p.slot != i) // line 1
-        return cursor;
-    if (cell < 0) {
-        store_pending(world.occupancy, pending);
-        cursor = visit_near_border(world, p, tables, cursor);
-        pending = nothing_pending(world.occupancy);
-        return cursor;
-    }
-    const uint8_t flow_value = world.flow[cell];
-    const uint8_t threshold = threshold_of(pick_up_colour(tables.pick_up(flow_value), p)); // 2
-    if (threshold == fixed_threshold)                                                      // line 3
-        return cursor;
-    if (may_be_around(cell, pending.cell)) {
-        store_pending(world.occupancy, pending);
-        pending = nothing_pending(world.occupancy);
-    }
-    unsigned push_index;
-    if (threshold == 0 && common_push(world.occupancy, cell, push_index)) {
-        // The whole random part of the visit, and the cursor's only dependence on the particle
-        // before.
-        const unsigned outcome = tables.outcomes_row(flow_value, push_index) + cursor;
-        common_move(tables, world.occupancy, p, cell, outcome, pending);
-        return tables.outcomes().next_cursor[outcome];
-    }
+// Lines 4 to 11 for a particle that the common visit leaves, with the pending count stored first.
+ZAFIMU_RARE unsigned visit_any(ParticleWorld& world, Particle& p, intptr_t cell, uint8_t flow_value,
+                               unsigned cursor, PendingCount& pending) {
     store_pending(world.occupancy, pending);
     cursor = any_visit(world.occupancy, p, cell, flow_value, world.random_bytes, cursor);
     pending = nothing_pending(world.occupancy);
     return cursor;
 }
 
-// Lines 1 to 11 for every particle. The cells looked at ahead wait in a ring, each until its visit:
+// Lines 1 to 11 for the particle in slot i, as look_at saw it; returns the cursor after its draws.
+// Taking the cell from there, rather than from the particle's record, shortens the chain of loads
+// that each visit waits on, and a common visit tests nothing more about its particle. Every visit
+// but a fixed particle's stores the pending count before it could read it: the common one only
+// when the pending cell may lie around its own.
+ZAFIMU_ALWAYS_INLINE unsigned visit(ParticleWorld& world, int32_t i, Sighting seen,
+                                    const StepTables& tables, unsigned cursor,
+                                    PendingCount& pending) {
+    Particle& p = *world.slots[i];
+    if (seen < 0) {
+        // Another slot's particle, a fixed one (the program's walls, a predicted branch since they
+        // fill the low slots), one near the border or of another threshold.
+        if (p.slot != i) // line 1
+            return cursor;
+        const intptr_t cell = ~seen;
+        const uint8_t flow_value = world.flow[cell];
+        const uint8_t threshold = threshold_of(pick_up_colour(tables.pick_up(flow_value), p));
+        if (threshold == fixed_threshold) // line 3
+            return cursor;
+        return visit_any(world, p, cell, flow_value, cursor, pending);
+    }
+    const intptr_t cell = seen;
+    const uint8_t flow_value = world.flow[cell];
+    pick_up_colour(tables.pick_up(flow_value), p); // line 2; its threshold, 0, is kept
+    if (may_be_around(cell, pending.cell)) {
+        store_pending(world.occupancy, pending);
+        pending = nothing_pending(world.occupancy);
+    }
+    unsigned push_index;
+    if (common_push(world.occupancy, cell, push_index)) {
+        // The whole random part of the visit, and the cursor's only dependence on the particle
+        // before.
+        const unsigned outcome = tables.outcomes_row(flow_value, push_index) + cursor;
+        common_move(tables, world.occupancy, p, cell, outcome, pending);
+        return tables.outcomes().next_cursor[outcome];
+    }
+    return visit_any(world, p, cell, flow_value, cursor, pending);
+}
+
+// Lines 1 to 11 for every particle. What look_at found waits in a ring, each until its visit:
 // slot s in place s % look_ahead.
 void move_particles(ParticleWorld& world) {
     // A copy of about 22 KB in the step's own frame: every table is then read at a fixed distance
@@ -680,32 +745,33 @@ void move_particles(ParticleWorld& world) {
     StepTables tables = tables_for(world.random_bytes);
     unsigned cursor = world.random_cursor;
     PendingCount pending = nothing_pending(world.occupancy);
-    intptr_t cells[look_ahead];
+    Sighting sightings[look_ahead];
     const auto ring = [](int32_t slot) { return static_cast<uint32_t>(slot) % look_ahead; };
-    // Visits slot s, then looks at the slot look_ahead below it, whose cell takes the same place.
-    const auto visit_and_look_ahead = [&](int32_t s, intptr_t& place) ZAFIMU_ALWAYS_INLINE_LAMBDA {
+    // Visits slot s, then looks at the slot look_ahead below it, whose sighting takes the same
+    // place.
+    const auto visit_and_look_ahead = [&](int32_t s, Sighting& place) ZAFIMU_ALWAYS_INLINE_LAMBDA {
         cursor = visit(world, s, place, tables, cursor, pending);
         place = look_at(world, s - look_ahead);
     };
     const int32_t count = world.count;
     int32_t i = count - 1;
     for (int32_t j = i; j >= 0 && j > i - look_ahead; --j)
-        cells[ring(j)] = look_at(world, j);
+        sightings[ring(j)] = look_at(world, j);
     // One at a time until slot i takes the ring's last place, then a round of the ring at a time,
     // each slot's place fixed.
     static_assert(look_ahead == 4, "a round visits four slots");
     for (; i >= look_ahead && ring(i) != look_ahead - 1; --i)
-        visit_and_look_ahead(i, cells[ring(i)]);
+        visit_and_look_ahead(i, sightings[ring(i)]);
     for (; i >= look_ahead + 3; i -= 4) {
-        visit_and_look_ahead(i, cells[3]);
-        visit_and_look_ahead(i - 1, cells[2]);
-        visit_and_look_ahead(i - 2, cells[1]);
-        visit_and_look_ahead(i - 3, cells[0]);
+        visit_and_look_ahead(i, sightings[3]);
+        visit_and_look_ahead(i - 1, sightings[2]);
+        visit_and_look_ahead(i - 2, sightings[1]);
+        visit_and_look_ahead(i - 3, sightings[0]);
     }
     for (; i >= look_ahead; --i)
-        visit_and_look_ahead(i, cells[ring(i)]);
+        visit_and_look_ahead(i, sightings[ring(i)]);
     for (; i >= 0; --i)
-        cursor = visit(world, i, cells[ring(i)], tables, cursor, pending);
+        cursor = visit(world, i, sightings[ring(i)], tables, cursor, pending);
     store_pending(world.occupancy, pending);
     world.random_cursor = static_cast<uint8_t>(cursor);
 }
@@ -714,11 +780,21 @@ void move_particles(ParticleWorld& world) {
 // colour do not change after its own visit, so the frame is the one that plotting each particle
 // right after its visit would leave.
 template <class Writer> void plot_particles(const ParticleWorld& world, const Writer& writer) {
-    for (int32_t i = world.count - 1; i >= 0; --i) {
+    const auto plot_slot = [&](int32_t i) ZAFIMU_ALWAYS_INLINE_LAMBDA {
         const Particle& p = *world.slots[i];
         if (p.slot == i) // line 1
             writer.plot(p);
+    };
+    // Four slots a turn: a quarter of the loop's own work, the pass measured 1 to 3 % faster.
+    int32_t i = world.count - 1;
+    for (; i >= 3; i -= 4) {
+        plot_slot(i);
+        plot_slot(i - 1);
+        plot_slot(i - 2);
+        plot_slot(i - 3);
     }
+    for (; i >= 0; --i)
+        plot_slot(i);
 }
 
 template <class Writer>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -136,6 +137,47 @@ TEST(StepWorld, PlotsOnlyInsideATargetSmallerThanTheWorld) {
     EXPECT_EQ(t.pixel_at(10, 10), 0xC80909u);
     EXPECT_EQ(t.pixel_at(400, 10), 0u);
     EXPECT_EQ(t.pixel_at(10, 300), 0u);
+}
+
+// Every colour, 256 x 256 x 256, plotted in each layout that has a writer of its own and in one
+// that has none: each pixel is what its format encodes for the colour.
+TEST(StepWorld, PlotsEveryColourAsItsFormatEncodesIt) {
+    const DepthCase layouts[] = {depths[0], depths[1], {"16 (5-5-5)", 16, 0x7C00, 0x03E0, 0x001F},
+                                 depths[2], depths[3], {"16 (4-4-4)", 16, 0x0F00, 0x00F0, 0x000F}};
+    auto world = std::make_unique<ParticleWorld>();
+    std::vector<Particle> records(particle_table_size);
+    for (int32_t i = 0; i < particle_table_size; ++i)
+        add_particle(*world, records[i], static_cast<int16_t>(i % 640),
+                     static_cast<int16_t>(i / 640), 0, 0, 0, fixed_threshold);
+    for (const DepthCase& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        PixelFormatInfo format;
+        derive_pixel_format(format, layout.bits, layout.red, layout.green, layout.blue);
+        const uint32_t bytes = format.bytes_per_pixel;
+        std::vector<uint8_t> pixels(size_t{640} * 480 * bytes);
+        const FrameTarget target{pixels.data(), static_cast<int32_t>(640 * bytes), 640, 480};
+        // Red by round; green and blue by slot, so that each round plots 65,536 colours.
+        int wrong = 0;
+        for (int red = 0; red < 256 && wrong == 0; ++red) {
+            for (int32_t i = 0; i < particle_table_size; ++i) {
+                records[i].red = static_cast<uint8_t>(red);
+                records[i].green = static_cast<uint8_t>(i >> 8);
+                records[i].blue = static_cast<uint8_t>(i);
+            }
+            plot_world(*world, target, format);
+            for (int32_t i = 0; i < particle_table_size && wrong < 3; ++i) {
+                const Particle& p = records[i];
+                const uint32_t shown = load_pixel(pixels.data() + i * bytes, bytes);
+                const uint32_t wanted = encode_pixel(format, p.red, p.green, p.blue);
+                if (shown != wanted) {
+                    ++wrong;
+                    ADD_FAILURE() << "colour " << int{p.red} << "," << int{p.green} << ","
+                                  << int{p.blue} << ": pixel 0x" << std::hex << shown
+                                  << ", wanted 0x" << wanted;
+                }
+            }
+        }
+    }
 }
 
 // A second frame drawn without a step, in another format, beside a world stepped at one depth
