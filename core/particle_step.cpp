@@ -661,7 +661,8 @@ ZAFIMU_RARE unsigned any_visit(OccupancyGrid& occupancy, Particle& p, intptr_t c
 
 // How many slots ahead of its visit a particle's cell is found and its cache lines asked for. A
 // particle does not move before its own visit, so where it stands then is where its visit will
-// look. Four measured as fast as eight, and 16 or 24 slower.
+// look. Four measured fastest: eight as fast until the visit's tests moved into look_at, 7 %
+// slower since; 6, 16 and 24 slower.
 constexpr int32_t look_ahead = 4;
 
 // What look_at finds for a slot: the cell of its particle, kept as it is when the visit will be a
@@ -785,7 +786,7 @@ template <class Writer> void plot_particles(const ParticleWorld& world, const Wr
         if (p.slot == i) // line 1
             writer.plot(p);
     };
-    // Four slots a turn: a quarter of the loop's own work, the pass measured 1 to 3 % faster.
+    // Four slots a turn, a quarter of the loop's own work: the step measured about 1 % faster.
     int32_t i = world.count - 1;
     for (; i >= 3; i -= 4) {
         plot_slot(i);
